@@ -1,0 +1,101 @@
+// blowfish.cpp -- Blowfish key schedule, block encryption and CFB-64.
+#include "rmc/blowfish.h"
+
+#include "config/bytes.h"
+
+#include <cstring>
+
+namespace {
+
+#include "rmc/blowfish_tables.inc"
+
+static_assert(sizeof blowfish_pi_p == sizeof(blowfish_schedule::p));
+static_assert(sizeof blowfish_pi_s == sizeof(blowfish_schedule::s));
+
+inline uint32_t blowfish_f(const blowfish_schedule* k, uint32_t x)
+{
+    return ((k->s[0][x >> 24] + k->s[1][(x >> 16) & 0xff]) ^ k->s[2][(x >> 8) & 0xff]) +
+           k->s[3][x & 0xff];
+}
+
+}   // namespace
+
+void blowfish_encrypt_block(uint32_t block[2], const blowfish_schedule* schedule)
+{
+    const uint32_t* p = schedule->p;
+    uint32_t l = block[0];
+    uint32_t r = block[1];
+    // Two rounds per pass, so the halves trade roles by name instead of by swap.
+    for (int i = 0; i < BLOWFISH_ROUNDS; i += 2) {
+        l ^= p[i];
+        r ^= blowfish_f(schedule, l);
+        r ^= p[i + 1];
+        l ^= blowfish_f(schedule, r);
+    }
+    l ^= p[BLOWFISH_ROUNDS];
+    r ^= p[BLOWFISH_ROUNDS + 1];
+    block[0] = r;
+    block[1] = l;
+}
+
+void blowfish_set_key(blowfish_schedule* schedule, size_t key_len, const uint8_t* key)
+{
+    std::memcpy(schedule->p, blowfish_pi_p, sizeof schedule->p);
+    std::memcpy(schedule->s, blowfish_pi_s, sizeof schedule->s);
+
+    if (key_len > BLOWFISH_MAX_KEY)
+        key_len = BLOWFISH_MAX_KEY;
+    // The key is taken cyclically, four bytes big-endian per P word. With no
+    // key bytes there is nothing to cycle through, so P stays as it is.
+    if (key_len > 0) {
+        size_t j = 0;
+        for (size_t i = 0; i < BLOWFISH_P_WORDS; ++i) {
+            uint32_t word = 0;
+            for (int b = 0; b < 4; ++b) {
+                word = (word << 8) | key[j];
+                j = (j + 1 == key_len) ? 0 : j + 1;
+            }
+            schedule->p[i] ^= word;
+        }
+    }
+
+    // Each table word in turn is replaced by the encryption of the previous
+    // block, starting from the zero block, under the schedule as it stands.
+    uint32_t block[2] = {0, 0};
+    for (size_t i = 0; i < BLOWFISH_P_WORDS; i += 2) {
+        blowfish_encrypt_block(block, schedule);
+        schedule->p[i] = block[0];
+        schedule->p[i + 1] = block[1];
+    }
+    for (auto& box : schedule->s) {
+        for (size_t i = 0; i < BLOWFISH_S_WORDS; i += 2) {
+            blowfish_encrypt_block(block, schedule);
+            box[i] = block[0];
+            box[i + 1] = block[1];
+        }
+    }
+}
+
+void blowfish_cfb64(const uint8_t* in, uint8_t* out, size_t length,
+                    const blowfish_schedule* schedule, uint8_t ivec[BLOWFISH_BLOCK],
+                    int* num, int encrypt)
+{
+    // The index names a byte of an 8-byte register; keep it there whatever
+    // the caller hands in.
+    unsigned n = static_cast<unsigned>(*num) % BLOWFISH_BLOCK;
+    for (size_t i = 0; i < length; ++i) {
+        if (n == 0) {
+            uint32_t block[2] = {get_be32(ivec), get_be32(ivec + 4)};
+            blowfish_encrypt_block(block, schedule);
+            put_be32(ivec, block[0]);
+            put_be32(ivec + 4, block[1]);
+        }
+        // Read the input byte before writing: in and out may be one buffer.
+        const uint8_t c = in[i];
+        const uint8_t o = static_cast<uint8_t>(c ^ ivec[n]);
+        out[i] = o;
+        ivec[n] = encrypt ? o : c;   // the register always takes the cipher text
+        n = (n + 1) % BLOWFISH_BLOCK;
+    }
+    *num = static_cast<int>(n);
+}

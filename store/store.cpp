@@ -1,0 +1,287 @@
+// store.cpp -- creating and closing stores, and the dispatch of their operations.
+#include "store/store.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <unistd.h>
+
+#include "store/store_kind.h"
+
+namespace {
+
+std::mutex g_error_mutex;
+std::string g_last_error;
+bool g_has_error = false;
+
+bool is_floppy_name(const char* name)
+{
+    return std::strcmp(name, "A:") == 0 || std::strcmp(name, "B:") == 0 ||
+           std::strcmp(name, "a:") == 0 || std::strcmp(name, "b:") == 0;
+}
+
+// Every operation starts as an open does: no error text, no error number.
+void begin_operation()
+{
+    rmc_clear_error();
+    errno = 0;
+}
+
+config_store* new_handle()
+{
+    auto* store = static_cast<config_store*>(std::calloc(1, sizeof(config_store)));
+    if (!store)
+        return nullptr;
+    store->device = static_cast<store_device*>(std::calloc(1, sizeof(store_device)));
+    if (!store->device) {
+        std::free(store);
+        return nullptr;
+    }
+    store->device->raw_handle = -1;
+    store->device->descriptor = -1;
+    return store;
+}
+
+void free_handle(config_store* store)
+{
+    if (!store)
+        return;
+    std::free(store->device);
+    std::free(store);
+}
+
+// Fails an open for a kind of store that this build cannot reach yet.
+config_store* refuse(config_store* store, const char* text)
+{
+    free_handle(store);
+    rmc_set_error_text(text);
+    errno = EOPNOTSUPP;
+    return nullptr;
+}
+
+// A plain file opened for reading: a stream file becomes a stream store.
+config_store* open_plain_file(config_store* store, const char* name)
+{
+    int fd = ::open(name, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        int err = errno;
+        free_handle(store);
+        errno = err;
+        return nullptr;
+    }
+    FILE* file = fdopen(fd, "rb");
+    if (!file) {
+        int err = errno;
+        ::close(fd);
+        free_handle(store);
+        errno = err;
+        return nullptr;
+    }
+    if (stream_store_attach(store, file))
+        return store;
+    int err = errno;
+    std::fclose(file);
+    if (err != ENOTSUP && err != EOPNOTSUPP) {
+        free_handle(store);
+        errno = err;
+        return nullptr;
+    }
+    return refuse(store, "Image files are not supported by this build: only configuration stream files can be read.");
+}
+
+}  // namespace
+
+void rmc_clear_error()
+{
+    std::lock_guard<std::mutex> lock(g_error_mutex);
+    g_last_error.clear();
+    g_has_error = false;
+}
+
+void rmc_set_error_text(const char* text)
+{
+    std::lock_guard<std::mutex> lock(g_error_mutex);
+    g_last_error = text ? text : "";
+    g_has_error = text != nullptr;
+}
+
+std::string rmc_last_error_text()
+{
+    int err = errno;
+    {
+        std::lock_guard<std::mutex> lock(g_error_mutex);
+        if (g_has_error && g_last_error.find_first_not_of(" \t\n\v\f\r") != std::string::npos)
+            return g_last_error;
+    }
+    return std::strerror(err);
+}
+
+config_store* store_create_with_ops(const store_ops* ops, void* impl, uint32_t flags)
+{
+    config_store* store = new_handle();
+    if (!store)
+        return nullptr;
+    store->ops = ops;
+    store->impl = impl;
+    store->flags = flags;
+    store->device->device_flags = DEVICE_OPEN;
+    return store;
+}
+
+config_store* store_create(const char* name, uint32_t mode, store_progress_fn progress, void* user)
+{
+    begin_operation();
+    if (!name) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    config_store* store = new_handle();
+    if (!store) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    store->progress = progress;
+    store->progress_user = user;
+
+    const bool writing = (mode & STORE_MODE_WRITE) != 0;
+    if (mode & STORE_MODE_STREAM_PATH) {
+        if (!stream_store_open(store, name, writing)) {
+            int err = errno;
+            free_handle(store);
+            errno = err;
+            return nullptr;
+        }
+        return store;
+    }
+    if (mode & STORE_MODE_REMOTE)
+        return refuse(store, "Appliance connections are not supported by this build.");
+    if (mode & STORE_MODE_KEEP_IMAGE)
+        return refuse(store, "Image files are not supported by this build.");
+    if (is_floppy_name(name))
+        return refuse(store, "Floppy disks are not supported by this build.");
+    if (writing) {
+        // A configuration saved to a plain file is a stream file.
+        if (!stream_store_open(store, name, true)) {
+            int err = errno;
+            free_handle(store);
+            errno = err;
+            return nullptr;
+        }
+        return store;
+    }
+    return open_plain_file(store, name);
+}
+
+int store_close(config_store* store, int abort)
+{
+    if (!store)
+        return 1;
+    int result = store->ops && store->ops->close ? store->ops->close(store, abort) : 1;
+    int err = errno;
+    free_handle(store);
+    errno = err;
+    return result;
+}
+
+int store_is_remote(const config_store* store)
+{
+    return store && (store->flags & STORE_REMOTE) ? 1 : 0;
+}
+
+void store_set_progress(config_store* store, store_progress_fn progress, void* user)
+{
+    if (!store)
+        return;
+    store->progress = progress;
+    store->progress_user = user;
+}
+
+int store_report_progress(config_store* store, int percent)
+{
+    if (!store || !store->progress)
+        return 0;
+    return store->progress(store, percent, store->progress_user);
+}
+
+size_t store_read_record(config_store* store, const char* name, void* buffer, size_t size)
+{
+    begin_operation();
+    size_t n = 0;
+    if (!store || !name)
+        errno = EINVAL;
+    else
+        n = store->ops->read_record(store, name, buffer, size);
+    // A failed read always says why; without a reason the record is absent.
+    if (n == 0 && errno == 0)
+        errno = ENOENT;
+    return n;
+}
+
+int store_write_record(config_store* store, const char* name, const void* data, size_t length)
+{
+    begin_operation();
+    if (!store || !name || (!data && length)) {
+        errno = EINVAL;
+        return 0;
+    }
+    return store->ops->write_record(store, name, data, length);
+}
+
+int store_delete_record(config_store* store, const char* name)
+{
+    begin_operation();
+    if (!store || !name) {
+        errno = EINVAL;
+        return 0;
+    }
+    return store->ops->delete_record(store, name);
+}
+
+int store_record_exists(config_store* store, const char* name)
+{
+    begin_operation();
+    if (!store || !name)
+        return 0;
+    return store->ops->record_exists(store, name);
+}
+
+int store_is_empty(config_store* store)
+{
+    begin_operation();
+    if (!store)
+        return 0;
+    return store->ops->is_empty(store);
+}
+
+int store_is_valid(config_store* store)
+{
+    begin_operation();
+    if (!store)
+        return 0;
+    return store->ops->is_valid(store);
+}
+
+int store_format(config_store* store)
+{
+    begin_operation();
+    if (!store)
+        return 0;
+    return store->ops->format(store);
+}
+
+int store_request(config_store* store, uint32_t command, const void* body1, size_t length1,
+                  const void* body2, size_t length2, store_reply* reply)
+{
+    begin_operation();
+    if (reply) {
+        reply->body1.clear();
+        reply->body2.clear();
+    }
+    if (!store || !store->ops->request) {
+        errno = EOPNOTSUPP;
+        return 0;
+    }
+    return store->ops->request(store, command, body1, length1, body2, length2, reply);
+}
