@@ -27,8 +27,8 @@ struct Rec {
     explicit Rec(size_t size) : b(size, 0) {}
     Rec& u32(size_t at, uint32_t v)
     {
-        b.at(at + 3);   // in range
-        put_le32(&b[at], v);
+        for (int i = 0; i < 4; i++)
+            b.at(at + i) = static_cast<uint8_t>(v >> (8 * i));   // little-endian
         return *this;
     }
     // An IPv4 address in network order, as every address field holds it.
