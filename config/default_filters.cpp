@@ -196,6 +196,16 @@ image_lists lists_of(const config_image& image)
     };
 }
 
+// Calls fn for each interface of the type, in table order.
+template <typename Fn>
+void each_interface(const image_lists& l, uint32_t type, Fn fn)
+{
+    for (int i = 0; i < l.interface_count; i++) {
+        if (l.interfaces[i].type == type)
+            fn(l.interfaces[i]);
+    }
+}
+
 bool vpn_enabled(const vpn_rec& vpn)
 {
     return !(vpn.options & VPN_OPT_DISABLED);
@@ -256,10 +266,7 @@ void build_remote_access(const config_image& image, rule_writer& w)
             set_ports(rule.destination, {port});
     }
 
-    for (int i = 0; i < l.interface_count; i++) {
-        const iface_rec& iface = l.interfaces[i];
-        if (iface.type != IFACE_TYPE_PROTECTED)
-            continue;
+    each_interface(l, IFACE_TYPE_PROTECTED, [&](const iface_rec& iface) {
         filter_rec& www = w.add("DEFAULT: Allow protected network access to WWW remote admin server.",
                                 FILTER_PROTO_TCP, FILTER_OPT_ACCEPT);
         set_ports(www.destination, {static_cast<uint16_t>(image.apps.www_port)});
@@ -275,35 +282,29 @@ void build_remote_access(const config_image& image, rule_writer& w)
         set_ports(dns.destination, {PORT_DNS});
         set_interface(dns, iface);
         disable_if(dns, !dns_server_on);
-    }
+    });
 
     filter_rec& replies = w.add("DEFAULT: DNS: Allow all DNS replies.", FILTER_PROTO_UDP, FILTER_OPT_ACCEPT);
     set_ports(replies.source, {PORT_DNS});
     set_range(replies.destination, PORT_UNPRIVILEGED, PORT_LAST);
     disable_if(replies, !dns_server_on);
 
-    for (int i = 0; i < l.interface_count; i++) {
-        const iface_rec& iface = l.interfaces[i];
-        if (iface.type != IFACE_TYPE_PROTECTED)
-            continue;
+    each_interface(l, IFACE_TYPE_PROTECTED, [&](const iface_rec& iface) {
         filter_rec& proxy = w.add("DEFAULT TRADITIONAL URL PROXY: Allow connections to URL proxy.",
                                   FILTER_PROTO_TCP, FILTER_OPT_ACCEPT);
         set_network(proxy.destination.address, 0, 0);
         set_ports(proxy.destination, {image.blocking.proxy_port});
         set_interface(proxy, iface);
         disable_if(proxy, !url_proxy_on);
-    }
+    });
 
-    for (int i = 0; i < l.interface_count; i++) {
-        const iface_rec& iface = l.interfaces[i];
-        if (iface.type != IFACE_TYPE_EXTERNAL)
-            continue;
+    each_interface(l, IFACE_TYPE_EXTERNAL, [&](const iface_rec& iface) {
         filter_rec& mail = w.add("DEFAULT EMAIL PROXY: Allow connections to email proxy.", FILTER_PROTO_TCP,
                                  FILTER_OPT_ACCEPT);
         set_ports(mail.destination, {PORT_SMTP});
         set_interface(mail, iface);
         disable_if(mail, !email_proxy_on);
-    }
+    });
 
     filter_rec& noise = w.add("DEFAULT: Block/nolog discard bootp, netbios, snmp, and rwho.", FILTER_PROTO_UDP,
                               FILTER_OPT_NO_LOG);
@@ -328,15 +329,12 @@ void build_remote_access(const config_image& image, rule_writer& w)
     set_ports(router.destination, {ICMP_ROUTER_ADVERT, ICMP_ROUTER_SOLICIT});
     disable_if(router, !rip_on);
 
-    for (int i = 0; i < l.interface_count; i++) {
-        const iface_rec& iface = l.interfaces[i];
-        if (iface.type != IFACE_TYPE_EXTERNAL)
-            continue;
+    each_interface(l, IFACE_TYPE_EXTERNAL, [&](const iface_rec& iface) {
         filter_rec& stealth = w.add("DEFAULT STEALTH: Block with alarm any other access to external interface.",
                                     FILTER_PROTO_ALL, FILTER_OPT_ALARM);
         set_interface(stealth, iface);
         disable_if(stealth, !stealth_on);
-    }
+    });
 
     filter_rec& ident = w.add("DEFAULT: Accept/nolog authentication (ident).", FILTER_PROTO_TCP,
                               FILTER_OPT_NO_LOG | FILTER_OPT_ACCEPT);
