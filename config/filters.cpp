@@ -290,14 +290,14 @@ void filtparms_absent(void* record)
 void filtparms_set_default_email_server(const char* server)
 {
     std::lock_guard<std::mutex> lock(g_defaults_mutex);
-    set_text(g_email_server, server);
+    set_text(g_email_server, server ? server : "");
     g_email_server_set = server != nullptr;
 }
 
 void filtparms_set_default_pager_code(const char* code)
 {
     std::lock_guard<std::mutex> lock(g_defaults_mutex);
-    set_text(g_pager_code, code);
+    set_text(g_pager_code, code ? code : "");
     g_pager_code_set = code != nullptr;
 }
 
