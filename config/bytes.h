@@ -80,10 +80,13 @@ inline void copy_text(char* dst, size_t dst_size, const char* src, size_t src_si
 {
     if (dst_size == 0)
         return;
-    size_t n = text_len(src, src_size);
+    // A null source (set_text of null) is an empty text: memchr and memmove
+    // must not see it, not even for zero bytes.
+    size_t n = src ? text_len(src, src_size) : 0;
     if (n > dst_size - 1)
         n = dst_size - 1;
-    std::memmove(dst, src, n);
+    if (n)
+        std::memmove(dst, src, n);
     std::memset(dst + n, 0, dst_size - n);
 }
 
