@@ -38,7 +38,11 @@ size_t fuzz_read(config_store* store, const char* name, void* buffer, size_t siz
     return it->second.size();
 }
 
-const store_ops fuzz_ops = {"fuzz", fuzz_read, nullptr, nullptr, nullptr, nullptr,
+// Saves go nowhere: they only walk what was loaded.
+int fuzz_write(config_store*, const char*, const void*, size_t) { return 1; }
+int fuzz_delete(config_store*, const char*) { return 1; }
+
+const store_ops fuzz_ops = {"fuzz", fuzz_read, fuzz_write, fuzz_delete, nullptr, nullptr,
                             nullptr, nullptr, nullptr, nullptr};
 
 }  // namespace
@@ -63,7 +67,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     vpn_load(store, &vpns);
     for (int i = 0; i < vpns.count; i++)
         key_bit_length(vpns.entries[i].esp_key, sizeof vpns.entries[i].esp_key, 1);
-    vpn_free(&vpns);
     ppp_rec ppp;
     ppp_default(&ppp);
     ppp_load(store, &ppp);
@@ -75,6 +78,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     blocking_load(store, &blocking);
     section_list<urlaccess_rec> access{};
     urlaccess_load(store, &access);
+
+    vpn_save(store, &vpns, 0);
+    prefs_save(store, &prefs, 0);
+    urlaccess_save(store, &access, 0);
+    vpn_free(&vpns);
     section_list_release(access);
     store_close(store, 0);
     return 0;
