@@ -50,6 +50,8 @@ int fixed_load(config_store* store, const char* key, void* record, size_t size, 
             }
         }
     }
+    // The scratch copy may hold secrets (the account passwords).
+    explicit_bzero(scratch.data(), scratch.size());
     *static_cast<uint32_t*>(record) &= ~SECTION_MODIFIED;
     return result;
 }
