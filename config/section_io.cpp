@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string.h>   // explicit_bzero
 #include <vector>
 
 #include "config/warning.h"
@@ -49,6 +50,8 @@ int fixed_load(config_store* store, const char* key, void* record, size_t size, 
             }
         }
     }
+    // The scratch copy may hold secrets (the account passwords).
+    explicit_bzero(scratch.data(), scratch.size());
     *static_cast<uint32_t*>(record) &= ~SECTION_MODIFIED;
     return result;
 }
@@ -99,6 +102,18 @@ int list_read_header(config_store* store, const list_desc& desc, uint32_t* flags
     return errno == ENOENT ? -1 : 0;
 }
 
+namespace {
+
+// Entry records may hold keys and passwords (VPNs, accounts): a read array
+// that is given up is wiped first.
+void release_read_array(void* array, size_t size)
+{
+    explicit_bzero(array, size);
+    std::free(array);
+}
+
+}  // namespace
+
 int list_read_entries(config_store* store, const list_desc& desc, int32_t count, void** entries)
 {
     *entries = nullptr;
@@ -121,7 +136,7 @@ int list_read_entries(config_store* store, const list_desc& desc, int32_t count,
             continue;
         void* converted = section_alloc(static_cast<size_t>(count), desc.entry_size, desc.alloc_warning);
         if (!converted) {
-            std::free(array);
+            release_read_array(array, want);
             return 0;
         }
         // The old entries sit at the start of a zeroed array at least as
@@ -131,11 +146,11 @@ int list_read_entries(config_store* store, const list_desc& desc, int32_t count,
         for (int32_t i = 0; i < count; i++)
             form.convert(dst + static_cast<size_t>(i) * desc.entry_size,
                          old + static_cast<size_t>(i) * form.size);
-        std::free(array);
+        release_read_array(array, want);
         *entries = converted;
         return 1;
     }
-    std::free(array);
+    release_read_array(array, want);
     // A record of the wrong size is damage; an entry record missing behind a
     // header that announces entries is too. A failing store keeps its reason.
     if (n != 0 || errno == ENOENT || errno == 0)
@@ -148,19 +163,29 @@ int list_save_raw(config_store* store, const list_desc& desc, uint32_t* flags, u
 {
     if (count < 0)
         count = 0;
-    if (!list_count_fits(count, desc.entry_size))
-        return 0;
     uint8_t header[SECTION_LIST_STORED_SIZE];
     put_le32(header, *flags);
     put_le32(header + 4, reserved);
     put_le32(header + 8, static_cast<uint32_t>(count));
     put_le32(header + 12, 0);
+    return list_save_stored(store, desc, flags, header, sizeof header, count, entries,
+                            use_section_commands);
+}
+
+int list_save_stored(config_store* store, const list_desc& desc, uint32_t* flags,
+                     const void* header, size_t header_size, int32_t count, const void* entries,
+                     int use_section_commands)
+{
+    if (count < 0)
+        count = 0;
+    if (!list_count_fits(count, desc.entry_size))
+        return 0;
     const size_t bytes = static_cast<size_t>(count) * desc.entry_size;
     int ok;
     if (use_section_commands && store_is_remote(store)) {
-        ok = rmc_call(store, desc.command, sizeof header, header, bytes, entries) != 0;
+        ok = rmc_call(store, desc.command, header_size, header, bytes, entries) != 0;
     } else {
-        ok = store_write_record(store, desc.key, header, sizeof header);
+        ok = store_write_record(store, desc.key, header, header_size);
         if (ok) {
             if (count >= 1)
                 ok = store_write_record(store, desc.entry_key, entries, bytes);

@@ -67,6 +67,13 @@ bool list_count_fits(int32_t count, size_t entry_size);
 int list_save_raw(config_store* store, const list_desc& desc, uint32_t* flags, uint32_t reserved,
                   int32_t count, const void* entries, int use_section_commands);
 
+// The same for a section whose header record is larger than the 16-byte
+// list header (it carries fields of its own): header holds its stored form,
+// header_size bytes, whose count agrees with count.
+int list_save_stored(config_store* store, const list_desc& desc, uint32_t* flags,
+                     const void* header, size_t header_size, int32_t count, const void* entries,
+                     int use_section_commands);
+
 // The list pattern's load; absent, when given, fills an absent list
 // (defaults) instead of leaving it empty.
 template <typename T>
