@@ -33,34 +33,6 @@ void sort_entries(T* array, int32_t count, int (*compare)(const void*, const voi
         std::qsort(array, static_cast<size_t>(count), sizeof(T), compare);
 }
 
-// Writes a record that carries its own counts, followed by count entries:
-// one section command on an appliance when asked, else the record and the
-// entry record, which is deleted when there are no entries (whatever the
-// delete answers). On success the modified bit in *flags, when given, is
-// cleared.
-int save_with_entries(config_store* store, const char* key, const char* entry_key,
-                      uint32_t command, const uint8_t* record, size_t record_size,
-                      const void* entries, int32_t count, size_t entry_size, uint32_t* flags,
-                      int use_section_commands)
-{
-    if (!list_count_fits(count, entry_size))
-        return 0;
-    const size_t entry_bytes = static_cast<size_t>(count) * entry_size;
-    int ok;
-    if (use_section_commands && store_is_remote(store)) {
-        ok = rmc_call(store, command, record_size, record, entry_bytes, entries) != 0;
-    } else {
-        ok = store_write_record(store, key, record, record_size);
-        if (ok && entry_bytes > 0)
-            ok = store_write_record(store, entry_key, entries, entry_bytes);
-        else if (ok)
-            store_delete_record(store, entry_key);
-    }
-    if (ok && flags)
-        *flags &= ~SECTION_MODIFIED;
-    return ok;
-}
-
 }  // namespace
 
 // ---- DNS client ("dns") ----
@@ -193,9 +165,8 @@ int dhcps_save(config_store* store, dhcps_rec* dhcps, int use_section_commands)
     stored.count = count;
     uint8_t header[DHCPS_REC_STORED_SIZE];
     dhcps_rec_store(stored, header);
-    return save_with_entries(store, dhcps_desc.key, dhcps_desc.entry_key, CMD_DHCPS, header,
-                             sizeof header, dhcps->subnets, count, sizeof(dhcps_subnet_rec),
-                             &dhcps->flags, use_section_commands);
+    return list_save_stored(store, dhcps_desc, &dhcps->flags, header, sizeof header, count,
+                            dhcps->subnets, use_section_commands);
 }
 
 // ---- DNS server ("dnss", "dnssadd", "do<n>", "doh<n>") ----
@@ -432,9 +403,10 @@ int dnss_domain_save(config_store* store, int index, dnss_domain_rec* domain,
     uint8_t record[DNSS_DOMAIN_REC_STORED_SIZE];
     dnss_domain_rec_store(stored, record);
     const record_names names = dnss_domain_names(index);
-    return save_with_entries(store, names.domain, names.hosts, CMD_DNSS_DOMAIN, record,
-                             sizeof record, domain->hosts, count, sizeof(dnss_host_rec),
-                             &domain->flags, use_section_commands);
+    const list_desc desc = {names.domain, names.hosts, CMD_DNSS_DOMAIN, sizeof(dnss_host_rec),
+                            nullptr, 0, nullptr, false};
+    return list_save_stored(store, desc, &domain->flags, record, sizeof record, count,
+                            domain->hosts, use_section_commands);
 }
 
 int dnss_save(config_store* store, dnss_rec* dnss, int use_section_commands)
@@ -449,9 +421,8 @@ int dnss_save(config_store* store, dnss_rec* dnss, int use_section_commands)
     uint8_t record[DNSS_REC_STORED_SIZE];
     dnss_rec_store(stored, record);
     // The modified bit waits for the domains.
-    if (!save_with_entries(store, dnss_net_desc.key, dnss_net_desc.entry_key, CMD_DNSS, record,
-                           sizeof record, dnss->networks, network_count, sizeof(dnss_net_rec),
-                           nullptr, use_section_commands))
+    if (!list_save_stored(store, dnss_net_desc, nullptr, record, sizeof record, network_count,
+                          dnss->networks, use_section_commands))
         return 0;
     for (int32_t i = 0; i < domain_count; i++)
         if (!dnss_domain_save(store, static_cast<int>(i), &dnss->domains[i], use_section_commands))

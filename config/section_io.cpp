@@ -19,7 +19,7 @@ int fixed_save(config_store* store, void* record, size_t size, const char* key, 
         ok = rmc_call(store, command, size, record, 0, nullptr) != 0;
     else
         ok = store_write_record(store, key, record, size);
-    if (ok)
+    if (ok && flags)
         *flags &= ~SECTION_MODIFIED;
     return ok;
 }
@@ -193,7 +193,7 @@ int list_save_stored(config_store* store, const list_desc& desc, uint32_t* flags
                 store_delete_record(store, desc.entry_key);   // its answer does not matter
         }
     }
-    if (ok)
+    if (ok && flags)
         *flags &= ~SECTION_MODIFIED;
     return ok;
 }

@@ -69,7 +69,8 @@ int list_save_raw(config_store* store, const list_desc& desc, uint32_t* flags, u
 
 // The same for a section whose header record is larger than the 16-byte
 // list header (it carries fields of its own): header holds its stored form,
-// header_size bytes, whose count agrees with count.
+// header_size bytes, whose count agrees with count. flags may be null when
+// the caller clears the modified bit itself.
 int list_save_stored(config_store* store, const list_desc& desc, uint32_t* flags,
                      const void* header, size_t header_size, int32_t count, const void* entries,
                      int use_section_commands);
