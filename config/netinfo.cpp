@@ -86,22 +86,28 @@ void netinfo_sort_interfaces(netinfo_rec* netinfo)
                sizeof(iface_rec), name_compare);
 }
 
+// Every stored interface form is {name, type, address, netmask, options,
+// nic[20]} with a name field of its own size (none in the early slots).
+void iface_decode(iface_rec* dst, const uint8_t* src, size_t name_size)
+{
+    if (name_size)
+        copy_text(dst->name, sizeof dst->name, text_at(src), name_size);
+    const uint8_t* p = src + name_size;
+    dst->type = get_le32(p);
+    dst->address = get_le32(p + 4);
+    dst->netmask = get_le32(p + 8);
+    dst->options = get_le32(p + 12);
+    copy_text(dst->nic, sizeof dst->nic, text_at(p + 16), 20);
+}
+
 bool convert_1996(netinfo_rec* netinfo, const uint8_t* old)
 {
     netinfo->reserved2 = get_le32(old + 8);
     copy_text(netinfo->host_name, sizeof netinfo->host_name, text_at(old + 12), 52);
     netinfo->default_route = get_le32(old + 64);
     const int interfaces = clamp_count(static_cast<int32_t>(get_le32(old + 68)), NETINFO_MAX_INTERFACES);
-    for (int i = 0; i < interfaces; i++) {
-        const uint8_t* src = old + 72 + OLD_IFACE_SIZE * static_cast<size_t>(i);
-        iface_rec& dst = netinfo->interfaces[i];
-        copy_text(dst.name, sizeof dst.name, text_at(src), 20);
-        dst.type = get_le32(src + 20);
-        dst.address = get_le32(src + 24);
-        dst.netmask = get_le32(src + 28);
-        dst.options = get_le32(src + 32);
-        copy_text(dst.nic, sizeof dst.nic, text_at(src + 36), 20);
-    }
+    for (int i = 0; i < interfaces; i++)
+        iface_decode(&netinfo->interfaces[i], old + 72 + OLD_IFACE_SIZE * static_cast<size_t>(i), 20);
     netinfo->interface_count = interfaces;
     const int nics = clamp_count(static_cast<int32_t>(get_le32(old + 1192)), NETINFO_MAX_NICS);
     std::memcpy(netinfo->nics, old + 1196, sizeof(nic_rec) * static_cast<size_t>(nics));
@@ -121,11 +127,7 @@ void convert_early(netinfo_rec* netinfo, const uint8_t* old, const early_form& f
             continue;
         iface_rec& dst = netinfo->interfaces[interfaces++];
         set_text(dst.name, early_names[i]);
-        dst.type = get_le32(slot);
-        dst.address = get_le32(slot + 4);
-        dst.netmask = get_le32(slot + 8);
-        dst.options = get_le32(slot + 12);
-        copy_text(dst.nic, sizeof dst.nic, text_at(slot + 16), 20);
+        iface_decode(&dst, slot, 0);
     }
     netinfo->interface_count = interfaces;
     int nics = 0;
@@ -192,16 +194,9 @@ void netinfo_take_interface_table(config_store* store, netinfo_rec* netinfo)
     if (!ask_appliance(store, CMD_GET_INTERFACES, &reply) ||
         reply.body1.size() != sizeof(iface_rec) * NETINFO_MAX_INTERFACES)
         return;
-    for (int i = 0; i < NETINFO_MAX_INTERFACES; i++) {
-        const uint8_t* src = reply.body1.data() + sizeof(iface_rec) * static_cast<size_t>(i);
-        iface_rec& dst = netinfo->interfaces[i];
-        copy_text(dst.name, sizeof dst.name, text_at(src), 40);
-        dst.type = get_le32(src + 40);
-        dst.address = get_le32(src + 44);
-        dst.netmask = get_le32(src + 48);
-        dst.options = get_le32(src + 52);
-        copy_text(dst.nic, sizeof dst.nic, text_at(src + 56), 20);
-    }
+    for (int i = 0; i < NETINFO_MAX_INTERFACES; i++)
+        iface_decode(&netinfo->interfaces[i], reply.body1.data() + sizeof(iface_rec) * static_cast<size_t>(i),
+                     sizeof(iface_rec::name));
 }
 
 }  // namespace
