@@ -156,6 +156,7 @@ TEST_F(WholeConfig, ApplianceSaveIsFramedAndStopsAtAFailedSection)
     failing.set_reply(11, FakeStore::result(0));
     progress = {};
     store_set_progress(failing.store(), record_progress, &progress);
+    image.vpns.flags |= SECTION_MODIFIED;
     EXPECT_EQ(config_save(failing.store(), &image, 1, 1), 0);
     EXPECT_EQ(progress.seen.back(), 100);
     EXPECT_EQ(failing.requests.back().command, 11u);

@@ -50,8 +50,9 @@ void expect_same_list(const char* what, const section_list<T>& a, const section_
     uint32_t mask = ignore_modified ? ~SECTION_MODIFIED : ~0u;
     EXPECT_EQ(a.flags & mask, b.flags & mask);
     ASSERT_EQ(section_list_size(a), section_list_size(b));
-    if (section_list_size(a))
+    if (section_list_size(a)) {
         EXPECT_EQ(std::memcmp(a.entries, b.entries, sizeof(T) * static_cast<size_t>(a.count)), 0);
+    }
 }
 
 template <typename T>
@@ -253,8 +254,9 @@ void expect_same_config(const config_image& a, const config_image& b, bool ignor
         EXPECT_EQ(a.dhcps.flags & mask, b.dhcps.flags & mask);
         EXPECT_EQ(a.dhcps.services, b.dhcps.services);
         ASSERT_EQ(a.dhcps.count, b.dhcps.count);
-        if (a.dhcps.count > 0)
+        if (a.dhcps.count > 0) {
             EXPECT_EQ(std::memcmp(a.dhcps.subnets, b.dhcps.subnets, sizeof(dhcps_subnet_rec) * a.dhcps.count), 0);
+        }
     }
     {
         SCOPED_TRACE("dnss");
@@ -266,8 +268,9 @@ void expect_same_config(const config_image& a, const config_image& b, bool ignor
         dnss_rec_store(y, sb);
         EXPECT_EQ(std::memcmp(sa, sb, sizeof sa), 0);
         ASSERT_EQ(a.dnss.network_count, b.dnss.network_count);
-        if (a.dnss.network_count > 0)
+        if (a.dnss.network_count > 0) {
             EXPECT_EQ(std::memcmp(a.dnss.networks, b.dnss.networks, sizeof(dnss_net_rec) * a.dnss.network_count), 0);
+        }
         ASSERT_EQ(a.dnss.domain_count, b.dnss.domain_count);
         for (int d = 0; d < a.dnss.domain_count; d++) {
             dnss_domain_rec da = a.dnss.domains[d], db = b.dnss.domains[d];
@@ -278,8 +281,9 @@ void expect_same_config(const config_image& a, const config_image& b, bool ignor
             dnss_domain_rec_store(db, bb);
             EXPECT_EQ(std::memcmp(ba, bb, sizeof ba), 0) << "domain " << d;
             ASSERT_EQ(da.host_count, db.host_count);
-            if (da.host_count > 0)
+            if (da.host_count > 0) {
                 EXPECT_EQ(std::memcmp(da.hosts, db.hosts, sizeof(dnss_host_rec) * da.host_count), 0);
+            }
         }
     }
     {
@@ -292,7 +296,8 @@ void expect_same_config(const config_image& a, const config_image& b, bool ignor
         vpns_rec_store(y, sb);
         EXPECT_EQ(std::memcmp(sa, sb, sizeof sa), 0);
         ASSERT_EQ(a.vpns.count, b.vpns.count);
-        if (a.vpns.count > 0)
+        if (a.vpns.count > 0) {
             EXPECT_EQ(std::memcmp(a.vpns.entries, b.vpns.entries, sizeof(vpn_rec) * a.vpns.count), 0);
+        }
     }
 }
