@@ -1,6 +1,7 @@
 // test_summary_util.h -- capturing report output and comparing it with hand-written goldens.
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -84,12 +85,12 @@ inline std::string line_diff(const std::string& expected, const std::string& act
     while (i < n || j < m) {
         if (i < n && j < m && a[i] == b[j]) {
             i++, j++;
-        } else if (j < m && (i == n || lcs[i][j + 1] >= lcs[i + 1][j])) {
-            out += "+" + std::to_string(j + 1) + ": " + b[j] + "$\n";
-            j++;
-        } else {
+        } else if (i < n && (j == m || lcs[i + 1][j] >= lcs[i][j + 1])) {
             out += "-" + std::to_string(i + 1) + ": " + a[i] + "$\n";
             i++;
+        } else {
+            out += "+" + std::to_string(j + 1) + ": " + b[j] + "$\n";
+            j++;
         }
     }
     return out;
@@ -98,5 +99,6 @@ inline std::string line_diff(const std::string& expected, const std::string& act
 #define EXPECT_TEXT(expected, actual)                                                                   \
     do {                                                                                                \
         const std::string expected_text_ = (expected), actual_text_ = (actual);                         \
-        EXPECT_TRUE(expected_text_ == actual_text_) << "text differs:\n" << line_diff(expected_text_, actual_text_); \
+        EXPECT_TRUE(expected_text_ == actual_text_)                                                     \
+            << "text differs (- expected, + written):\n" << line_diff(expected_text_, actual_text_);   \
     } while (0)
