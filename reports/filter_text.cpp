@@ -6,6 +6,7 @@
 
 #include "config/counts.h"
 #include "reports/html_out.h"
+#include "reports/summary_internal.h"
 
 namespace {
 
@@ -35,13 +36,8 @@ std::string field_text(const char* field, size_t size)
     return std::string(field, text_len(field, size));
 }
 
-struct option_word {
-    uint32_t bit;
-    const char* text;
-};
-
 // The options in the order the text lists them.
-const option_word filter_option_words[] = {
+const bit_word filter_option_words[] = {
     {FILTER_OPT_BROADCAST, "bcast "},
     {FILTER_OPT_LOG, "log "},
     {FILTER_OPT_NO_LOG, "nolog "},
@@ -114,7 +110,7 @@ void filter_text_split(const filter_rec* rule, const char* time_group, filter_te
         action.append(word);
     else
         append_format(&action, "%-4u ", static_cast<unsigned>(rule->protocol));
-    for (const option_word& w : filter_option_words)
+    for (const bit_word& w : filter_option_words)
         if (rule->options & w.bit)
             action.append(w.text);
     action.pop_back();

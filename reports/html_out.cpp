@@ -15,17 +15,17 @@ void write_raw(html_out* out, const char* text, size_t length)
 // Formats one conversion with the C library into scratch (which grows when
 // a padded text needs it).
 template <typename V>
-void format_one(std::string* scratch, const char* spec, V value)
+void format_one(std::string* scratch, const char* directive, V value)
 {
     char small[128];
-    int n = std::snprintf(small, sizeof small, spec, value);
+    int n = std::snprintf(small, sizeof small, directive, value);
     if (n < 0) {
         scratch->clear();
     } else if (static_cast<size_t>(n) < sizeof small) {
         scratch->assign(small, static_cast<size_t>(n));
     } else {
         scratch->resize(static_cast<size_t>(n) + 1);
-        std::snprintf(scratch->data(), scratch->size(), spec, value);
+        std::snprintf(scratch->data(), scratch->size(), directive, value);
         scratch->resize(static_cast<size_t>(n));
     }
 }
@@ -48,16 +48,16 @@ bool is_digit(char c)
     return c >= '0' && c <= '9';
 }
 
-// Appends a width or precision (digits or "*") of the format to spec.
-const char* take_number(const char* p, std::string* spec, const html_arg* args, size_t count, size_t* next)
+// Appends a width or precision (digits or "*") of the format to directive.
+const char* take_number(const char* p, std::string* directive, const html_arg* args, size_t count, size_t* next)
 {
     if (*p == '*') {
         const long long v = *next < count ? as_signed(args[(*next)++]) : 0;
-        spec->append(std::to_string(v));
+        directive->append(std::to_string(v));
         return p + 1;
     }
     while (is_digit(*p))
-        spec->push_back(*p++);
+        directive->push_back(*p++);
     return p;
 }
 
@@ -105,7 +105,7 @@ void html_markup(html_out* out, const char* markup)
 
 void html_vprint(html_out* out, const char* format, const html_arg* args, size_t count)
 {
-    std::string spec, piece, value;
+    std::string directive, piece, value;
     size_t next = 0;
     const char* p = format;
     while (*p) {
@@ -121,13 +121,13 @@ void html_vprint(html_out* out, const char* format, const html_arg* args, size_t
             p++;
             continue;
         }
-        spec.assign("%");
+        directive.assign("%");
         while (*p && std::strchr("-+ #0", *p))
-            spec.push_back(*p++);
-        p = take_number(p, &spec, args, count, &next);
+            directive.push_back(*p++);
+        p = take_number(p, &directive, args, count, &next);
         if (*p == '.') {
-            spec.push_back(*p++);
-            p = take_number(p, &spec, args, count, &next);
+            directive.push_back(*p++);
+            p = take_number(p, &directive, args, count, &next);
         }
         while (*p && std::strchr("hlLqjzt", *p))
             p++;
@@ -141,29 +141,29 @@ void html_vprint(html_out* out, const char* format, const html_arg* args, size_t
         switch (conversion) {
         case 'd':
         case 'i':
-            spec.append("lld");
-            format_one(&piece, spec.c_str(), as_signed(a));
+            directive.append("lld");
+            format_one(&piece, directive.c_str(), as_signed(a));
             write_raw(out, piece.data(), piece.size());
             break;
         case 'u':
         case 'x':
         case 'X':
         case 'o':
-            spec.append("ll");
-            spec.push_back(conversion);
-            format_one(&piece, spec.c_str(), as_unsigned(a));
+            directive.append("ll");
+            directive.push_back(conversion);
+            format_one(&piece, directive.c_str(), as_unsigned(a));
             write_raw(out, piece.data(), piece.size());
             break;
         case 's':
-            spec.push_back('s');
+            directive.push_back('s');
             if (a.kind == html_arg::CONFIG) {
                 // Cut and pad the stored bytes first, then escape the result.
                 value.assign(a.s ? a.s : "", a.s ? a.length : 0);
-                format_one(&piece, spec.c_str(), value.c_str());
+                format_one(&piece, directive.c_str(), value.c_str());
                 html_text(out, piece.data(), piece.size());
             } else {
                 assert((a.kind == html_arg::FIXED) && "a number given for %s");
-                format_one(&piece, spec.c_str(), a.kind == html_arg::FIXED ? a.s : "");
+                format_one(&piece, directive.c_str(), a.kind == html_arg::FIXED ? a.s : "");
                 write_raw(out, piece.data(), piece.size());
             }
             break;

@@ -68,11 +68,6 @@ void ppp_option_line(html_out* out, const char* label, uint32_t options, uint32_
     html_print(out, (options & accept_bit) ? "accept\n" : "deny\n");
 }
 
-struct bit_word {
-    uint32_t bit;
-    const char* text;
-};
-
 const bit_word ppp_connection_words[] = {
     {PPP_OPT_ON_DEMAND, "On-demand\n"},
     {PPP_OPT_ON_ENABLE, "On-enable\n"},
@@ -235,14 +230,7 @@ void summary_print_nics(html_out* out, const netinfo_rec* netinfo)
 void summary_print_ppp(html_out* out, const ppp_rec* ppp)
 {
     ppp_label(out, "Connection type:");
-    bool any_mode = false;
-    for (const bit_word& w : ppp_connection_words) {
-        if (ppp->options & w.bit) {
-            html_print(out, w.text);
-            any_mode = true;
-        }
-    }
-    if (!any_mode)
+    if (!print_bit_words(out, ppp->options, ppp_connection_words))
         html_print(out, "\n");   // a damaged record still gets its own line
 
     if (ppp->options & PPP_OPT_MULTILINK) {
@@ -301,14 +289,7 @@ void summary_print_ppp(html_out* out, const ppp_rec* ppp)
     }
 
     html_print(out, "%s%20s%s", "", "Debug:", "");
-    bool any_debug = false;
-    for (const bit_word& w : ppp_debug_words) {
-        if (ppp->debug & w.bit) {
-            html_print(out, w.text);
-            any_debug = true;
-        }
-    }
-    if (!any_debug)
+    if (!print_bit_words(out, ppp->debug, ppp_debug_words))
         html_print(out, " none");
     html_print(out, "\n");
 }

@@ -7,6 +7,7 @@
 
 #include "config/bytes.h"
 #include "config/str_util.h"
+#include "reports/html_out.h"
 
 inline const char* yes_no(bool on)
 {
@@ -43,4 +44,25 @@ template <typename T>
 inline int heap_count(int32_t count, const T* array)
 {
     return (array && count > 0) ? count : 0;
+}
+
+// The text shown for one bit of a flag word.
+struct bit_word {
+    uint32_t bit;
+    const char* text;
+};
+
+// Writes the texts of the bits that are set, in the table's order; answers
+// whether any was.
+template <size_t N>
+inline bool print_bit_words(html_out* out, uint32_t value, const bit_word (&words)[N])
+{
+    bool any = false;
+    for (const bit_word& w : words) {
+        if (value & w.bit) {
+            html_print(out, w.text);
+            any = true;
+        }
+    }
+    return any;
 }

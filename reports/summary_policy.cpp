@@ -11,11 +11,6 @@
 
 namespace {
 
-struct bit_word {
-    uint32_t bit;
-    const char* text;
-};
-
 const bit_word account_right_words[] = {
     {RIGHT_ADMIN, " admin"},
     {RIGHT_CONSOLE, " console"},
@@ -50,15 +45,6 @@ const bit_word spoofing_words[] = {
     {FILTPARMS_SPOOFING_EMAIL, " email"},
     {FILTPARMS_SPOOFING_LOG, " logMessage"},
 };
-
-// Writes the words of the bits that are set.
-template <size_t N>
-void print_bit_words(html_out* out, uint32_t value, const bit_word (&words)[N])
-{
-    for (const bit_word& w : words)
-        if (value & w.bit)
-            html_print(out, w.text);
-}
 
 // The number and description line of a list entry that can be disabled.
 void print_entry_title(html_out* out, int number, bool disabled, const cfg_text& description)

@@ -32,35 +32,6 @@ T* calloc_array(int count)
     return static_cast<T*>(std::calloc(static_cast<size_t>(count), sizeof(T)));
 }
 
-address_ref object(const char* name)
-{
-    address_ref a{};
-    set_text(a.object_name, name);
-    return a;
-}
-
-address_ref literal(uint32_t kind, uint32_t first, uint32_t second = 0)
-{
-    address_ref a{};
-    a.type = ADDRESS_REF_LITERAL;
-    a.set_kind(kind);
-    a.set_address(first);
-    a.set_address2(second);
-    return a;
-}
-
-void add_iface(netinfo_rec& n, const char* name, uint32_t type, uint32_t address, uint32_t netmask,
-               uint32_t options, const char* nic)
-{
-    iface_rec& i = n.interfaces[n.interface_count++];
-    set_text(i.name, name);
-    i.type = type;
-    i.address = address;
-    i.netmask = netmask;
-    i.options = options;
-    set_text(i.nic, nic);
-}
-
 // A configuration with something in every section, PPP in use, the
 // defaults elsewhere.
 class SummaryImage : public ::testing::Test {

@@ -10,18 +10,6 @@
 
 namespace {
 
-void add_iface(netinfo_rec& n, const char* name, uint32_t type, uint32_t address, uint32_t netmask,
-               uint32_t options, const char* nic)
-{
-    iface_rec& i = n.interfaces[n.interface_count++];
-    set_text(i.name, name);
-    i.type = type;
-    i.address = address;
-    i.netmask = netmask;
-    i.options = options;
-    set_text(i.nic, nic);
-}
-
 void add_nic(netinfo_rec& n, const char* name, uint32_t media, std::initializer_list<uint8_t> mac, uint32_t mtu)
 {
     nic_rec& c = n.nics[n.nic_count++];

@@ -10,33 +10,6 @@
 
 namespace {
 
-// A list section over a vector the test owns.
-template <typename T>
-section_list<T> list_of(std::vector<T>& entries)
-{
-    section_list<T> list{};
-    list.count = static_cast<int32_t>(entries.size());
-    list.entries = entries.data();
-    return list;
-}
-
-address_ref object(const char* name)
-{
-    address_ref a{};
-    set_text(a.object_name, name);
-    return a;
-}
-
-address_ref literal(uint32_t kind, uint32_t first, uint32_t second = 0)
-{
-    address_ref a{};
-    a.type = ADDRESS_REF_LITERAL;
-    a.set_kind(kind);
-    a.set_address(first);
-    a.set_address2(second);
-    return a;
-}
-
 TEST(SummaryPolicy, AdministrationAccounts)
 {
     password_rec p{};
@@ -361,18 +334,8 @@ TEST(SummaryPolicy, FilterLists)
 {
     std::vector<filter_rec> filters(3);
     std::memset(filters.data(), 0, sizeof(filter_rec) * filters.size());
-    filter_rec& deny = filters[0];
-    set_text(deny.description, "block high ports");
-    deny.source.address = literal(ADDRESS_KIND_NETWORK, ip4(10, 1, 2, 0), ip4(255, 255, 255, 0));
-    deny.source.port_range = 1;
-    deny.source.port_count = 2;
-    deny.source.ports[0] = 1024;
-    deny.source.ports[1] = 65535;
-    deny.destination.address = object("WEB");
-    deny.destination.port_count = 1;
-    deny.destination.ports[0] = 80;
-    deny.protocol = FILTER_PROTO_TCP;
-    deny.options = FILTER_OPT_LOG;
+    filters[0] = deny_high_ports_rule();
+    set_text(filters[0].description, "block high ports");
     filter_rec& timed = filters[1];
     set_text(timed.description, "dns out");
     set_text(timed.interface, "PROTECTED");

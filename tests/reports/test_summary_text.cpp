@@ -9,23 +9,6 @@
 
 namespace {
 
-address_ref literal(uint32_t kind, uint32_t first, uint32_t second = 0)
-{
-    address_ref a{};
-    a.type = ADDRESS_REF_LITERAL;
-    a.set_kind(kind);
-    a.set_address(first);
-    a.set_address2(second);
-    return a;
-}
-
-address_ref object(const char* name)
-{
-    address_ref a{};
-    set_text(a.object_name, name);
-    return a;
-}
-
 std::string rule_text(const filter_rec& rule, const char* time_group = nullptr)
 {
     std::string text = "left over";   // replaced, not appended to
@@ -35,18 +18,8 @@ std::string rule_text(const filter_rec& rule, const char* time_group = nullptr)
 
 TEST(FilterText, DenyRuleWithPortRangeToAnObject)
 {
-    filter_rec rule{};
-    rule.source.address = literal(ADDRESS_KIND_NETWORK, ip4(10, 1, 2, 0), ip4(255, 255, 255, 0));
-    rule.source.port_range = 1;
-    rule.source.port_count = 2;
-    rule.source.ports[0] = 1024;
-    rule.source.ports[1] = 65535;
-    rule.destination.address = object("WEB");
-    rule.destination.port_count = 1;
-    rule.destination.ports[0] = 80;
-    rule.protocol = FILTER_PROTO_TCP;
-    rule.options = FILTER_OPT_LOG;
-    EXPECT_EQ(rule_text(rule), "Deny   ANY TCP  log from 10.1.2.0/255.255.255.0 1024:65535  to \"WEB\" 80 ");
+    EXPECT_EQ(rule_text(deny_high_ports_rule()),
+              "Deny   ANY TCP  log from 10.1.2.0/255.255.255.0 1024:65535  to \"WEB\" 80 ");
 }
 
 TEST(FilterText, EveryOptionInOrderAndHostEndsWithoutPorts)

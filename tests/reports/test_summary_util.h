@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "config/config_image.h"
 #include "reports/html_out.h"
+#include "tests/support/byte_fixture.h"
 
 // Goldens are written with a "$" at the end of every line so that trailing
 // spaces can be seen; this gives the bytes they stand for.
@@ -102,3 +104,62 @@ inline std::string line_diff(const std::string& expected, const std::string& act
         EXPECT_TRUE(expected_text_ == actual_text_)                                                     \
             << "text differs (- expected, + written):\n" << line_diff(expected_text_, actual_text_);   \
     } while (0)
+
+// ---- small records for the printers ----
+
+inline address_ref object(const char* name)
+{
+    address_ref a{};
+    set_text(a.object_name, name);
+    return a;
+}
+
+inline address_ref literal(uint32_t kind, uint32_t first, uint32_t second = 0)
+{
+    address_ref a{};
+    a.type = ADDRESS_REF_LITERAL;
+    a.set_kind(kind);
+    a.set_address(first);
+    a.set_address2(second);
+    return a;
+}
+
+inline void add_iface(netinfo_rec& n, const char* name, uint32_t type, uint32_t address, uint32_t netmask,
+                      uint32_t options, const char* nic)
+{
+    iface_rec& i = n.interfaces[n.interface_count++];
+    set_text(i.name, name);
+    i.type = type;
+    i.address = address;
+    i.netmask = netmask;
+    i.options = options;
+    set_text(i.nic, nic);
+}
+
+// A list section over a vector the test owns.
+template <typename T>
+section_list<T> list_of(std::vector<T>& entries)
+{
+    section_list<T> list{};
+    list.count = static_cast<int32_t>(entries.size());
+    list.entries = entries.data();
+    return list;
+}
+
+// Deny TCP from 10.1.2.0/255.255.255.0 ports 1024:65535 to the object WEB
+// port 80, logged.
+inline filter_rec deny_high_ports_rule()
+{
+    filter_rec rule{};
+    rule.source.address = literal(ADDRESS_KIND_NETWORK, ip4(10, 1, 2, 0), ip4(255, 255, 255, 0));
+    rule.source.port_range = 1;
+    rule.source.port_count = 2;
+    rule.source.ports[0] = 1024;
+    rule.source.ports[1] = 65535;
+    rule.destination.address = object("WEB");
+    rule.destination.port_count = 1;
+    rule.destination.ports[0] = 80;
+    rule.protocol = FILTER_PROTO_TCP;
+    rule.options = FILTER_OPT_LOG;
+    return rule;
+}
