@@ -1,6 +1,7 @@
 // summary.cpp -- the frame of the configuration summary: section order, headings, DNS client, remote administration.
 #include "reports/summary.h"
 
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -176,12 +177,20 @@ int summary_write(html_out* out, const config_image* image)
 
 int summary_print(FILE* stream, const config_image* image)
 {
+    if (!stream || !image) {
+        errno = EINVAL;
+        return 0;
+    }
     html_out out = html_out_page(stream);
     return summary_write(&out, image);
 }
 
 int summary_print_text(FILE* stream, const config_image* image)
 {
+    if (!stream || !image) {
+        errno = EINVAL;
+        return 0;
+    }
     html_out out = html_out_plain(stream);
     return summary_write(&out, image);
 }

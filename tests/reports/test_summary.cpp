@@ -1,4 +1,5 @@
 // test_summary.cpp -- the whole configuration summary: order, headings, escaping, plain text, stream errors, damaged images.
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -419,6 +420,8 @@ TEST(Summary, AnswersTheStreamState)
     ASSERT_NE(full, nullptr);
     EXPECT_EQ(summary_print_text(full, &image), 0);
     std::fclose(full);
+    EXPECT_EQ(summary_print(nullptr, &image), 0);
+    EXPECT_EQ(errno, EINVAL);
     config_free(&image);
 }
 
