@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -87,6 +88,16 @@ int transfer_image(store_device* device, bool raw, const uint8_t* in, uint8_t* o
     return 0;
 }
 
+// A raw transfer succeeds only when it moved every sector it was asked for.
+int raw_result(ssize_t moved, const disk_request* request)
+{
+    if (moved == static_cast<ssize_t>(size_t{request->count} * DISK_SECTOR_SIZE))
+        return 0;
+    if (moved >= 0)
+        errno = EIO;
+    return -1;
+}
+
 // The device of an image store, or null with EINVAL for the other kinds.
 store_device* image_device(config_store* store)
 {
@@ -154,6 +165,13 @@ int disk_open(store_device* device, const char* name, int write)
         fd = ::open(name, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
         return 0;
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        // A folder would read as an empty, unformatted image.
+        ::close(fd);
+        errno = EISDIR;
+        return 0;
+    }
     device->descriptor = fd;
     return 1;
 }
@@ -172,22 +190,12 @@ void disk_close(config_store* store)
 
 int disk_raw_read(store_device* device, disk_request* request)
 {
-    ssize_t n = sector_read(device->raw_handle, request->absolute, request->buffer, request->count);
-    if (n == static_cast<ssize_t>(size_t{request->count} * DISK_SECTOR_SIZE))
-        return 0;
-    if (n >= 0)
-        errno = EIO;
-    return -1;
+    return raw_result(sector_read(device->raw_handle, request->absolute, request->buffer, request->count), request);
 }
 
 int disk_raw_write(store_device* device, disk_request* request)
 {
-    ssize_t n = sector_write(device->raw_handle, request->absolute, request->buffer, request->count);
-    if (n == static_cast<ssize_t>(size_t{request->count} * DISK_SECTOR_SIZE))
-        return 0;
-    if (n >= 0)
-        errno = EIO;
-    return -1;
+    return raw_result(sector_write(device->raw_handle, request->absolute, request->buffer, request->count), request);
 }
 
 int disk_retry_io(store_device* device, int operation, disk_request* request)

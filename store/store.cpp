@@ -121,17 +121,9 @@ config_store* store_create(const char* name, uint32_t mode, store_progress_fn pr
     }
     if (mode & STORE_MODE_REMOTE)
         return refuse(store, "Appliance connections are not supported by this build.");
-    if (writing && !(mode & STORE_MODE_KEEP_IMAGE) && !disk_is_floppy_name(name)) {
-        // A configuration saved to a plain file is a stream file.
-        if (!stream_store_open(store, name, true)) {
-            int err = errno;
-            free_handle(store);
-            errno = err;
-            return nullptr;
-        }
-        return store;
-    }
-    if (!image_store_open(store, name, mode)) {
+    // A configuration saved to a plain file is a stream file.
+    const bool stream = writing && !(mode & STORE_MODE_KEEP_IMAGE) && !disk_is_floppy_name(name);
+    if (!(stream ? stream_store_open(store, name, true) : image_store_open(store, name, mode))) {
         int err = errno;
         free_handle(store);
         errno = err;

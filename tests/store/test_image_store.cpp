@@ -109,9 +109,11 @@ TEST_F(ImageStore, WhatEachFileOpensAs)
         }
         EXPECT_EQ(store_close(s, 0), 1);
         if (c.bytes) {
-            EXPECT_EQ(read_file(file), *c.bytes);
-        }   // reading changes nothing
+            EXPECT_EQ(read_file(file), *c.bytes);   // reading changes nothing
+        }
     }
+    EXPECT_EQ(open(STORE_MODE_ACCEPT_EMPTY, dir.path("")), nullptr);
+    EXPECT_EQ(errno, EISDIR);
 }
 
 TEST_F(ImageStore, WritingModes)
