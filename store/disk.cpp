@@ -98,9 +98,13 @@ int raw_result(ssize_t moved, const disk_request* request)
     return -1;
 }
 
-// The device of an image store, or null with EINVAL for the other kinds.
-store_device* image_device(config_store* store)
+// Starts an image transfer as every store operation starts (no error text,
+// no error number): the device of an image store, or null with EINVAL for
+// the other kinds.
+store_device* begin_image_transfer(config_store* store)
 {
+    rmc_clear_error();
+    errno = 0;
     if (!store || !image_store_is(store)) {
         rmc_set_error_text("Only a floppy disk or an image file can hold a runtime image.");
         errno = EINVAL;
@@ -321,9 +325,7 @@ int disk_file_write_image(store_device* device, uint32_t sectors, const void* bu
 
 int disk_read_image(config_store* store, int runtime_only, void* buffer, disk_progress_fn progress, void* user)
 {
-    rmc_clear_error();
-    errno = 0;
-    store_device* device = image_device(store);
+    store_device* device = begin_image_transfer(store);
     if (!device)
         return 0;
     const uint32_t sectors = runtime_only ? DISK_RUNTIME_SECTORS : DISK_SECTORS;
@@ -339,9 +341,7 @@ int disk_read_image(config_store* store, int runtime_only, void* buffer, disk_pr
 int disk_write_image(config_store* store, int runtime_only, const void* buffer, disk_progress_fn progress,
                      void* user)
 {
-    rmc_clear_error();
-    errno = 0;
-    store_device* device = image_device(store);
+    store_device* device = begin_image_transfer(store);
     if (!device)
         return 0;
     const uint32_t sectors = runtime_only ? DISK_RUNTIME_SECTORS : DISK_SECTORS;
