@@ -4,10 +4,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <mutex>
-#include <unistd.h>
 
+#include "store/disk.h"
+#include "store/image_store.h"
 #include "store/store_kind.h"
 
 namespace {
@@ -15,12 +15,6 @@ namespace {
 std::mutex g_error_mutex;
 std::string g_last_error;
 bool g_has_error = false;
-
-bool is_floppy_name(const char* name)
-{
-    return std::strcmp(name, "A:") == 0 || std::strcmp(name, "B:") == 0 ||
-           std::strcmp(name, "a:") == 0 || std::strcmp(name, "b:") == 0;
-}
 
 // Every operation starts as an open does: no error text, no error number.
 void begin_operation()
@@ -53,42 +47,12 @@ void free_handle(config_store* store)
 }
 
 // Fails an open for a kind of store that this build cannot reach yet.
-config_store* refuse(config_store* store, const char* text)
+[[maybe_unused]] config_store* refuse(config_store* store, const char* text)
 {
     free_handle(store);
     rmc_set_error_text(text);
     errno = EOPNOTSUPP;
     return nullptr;
-}
-
-// A plain file opened for reading: a stream file becomes a stream store.
-config_store* open_plain_file(config_store* store, const char* name)
-{
-    int fd = ::open(name, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        int err = errno;
-        free_handle(store);
-        errno = err;
-        return nullptr;
-    }
-    FILE* file = fdopen(fd, "rb");
-    if (!file) {
-        int err = errno;
-        ::close(fd);
-        free_handle(store);
-        errno = err;
-        return nullptr;
-    }
-    if (stream_store_attach(store, file))
-        return store;
-    int err = errno;
-    std::fclose(file);
-    if (err != ENOTSUP && err != EOPNOTSUPP) {
-        free_handle(store);
-        errno = err;
-        return nullptr;
-    }
-    return refuse(store, "Image files are not supported by this build: only configuration stream files can be read.");
 }
 
 }  // namespace
@@ -157,21 +121,15 @@ config_store* store_create(const char* name, uint32_t mode, store_progress_fn pr
     }
     if (mode & STORE_MODE_REMOTE)
         return refuse(store, "Appliance connections are not supported by this build.");
-    if (mode & STORE_MODE_KEEP_IMAGE)
-        return refuse(store, "Image files are not supported by this build.");
-    if (is_floppy_name(name))
-        return refuse(store, "Floppy disks are not supported by this build.");
-    if (writing) {
-        // A configuration saved to a plain file is a stream file.
-        if (!stream_store_open(store, name, true)) {
-            int err = errno;
-            free_handle(store);
-            errno = err;
-            return nullptr;
-        }
-        return store;
+    // A configuration saved to a plain file is a stream file.
+    const bool stream = writing && !(mode & STORE_MODE_KEEP_IMAGE) && !disk_is_floppy_name(name);
+    if (!(stream ? stream_store_open(store, name, true) : image_store_open(store, name, mode))) {
+        int err = errno;
+        free_handle(store);
+        errno = err;
+        return nullptr;
     }
-    return open_plain_file(store, name);
+    return store;
 }
 
 int store_close(config_store* store, int abort)
