@@ -148,3 +148,53 @@ TEST(ImageRoundTrip, SectionsAndRuntimeComeBackWhole)
 }
 
 }  // namespace
+
+#include "config/config_ops.h"
+#include "tests/support/config_builder.h"
+
+namespace {
+
+TEST(ImageRoundTrip, WholeConfigurationOnFloppyImageImageFileAndDrive)
+{
+    TempDir dir;
+    const std::string device = dir.path("fd0.img");
+    write_file(device, std::vector<uint8_t>(FLOPPY_BYTES, 0xF6));
+    sector_set_drive_path(0, device.c_str());
+
+    const struct {
+        std::string name;
+        uint32_t save_mode;
+        uint32_t load_mode;
+    } cases[] = {
+        {dir.path("whole.flp"), FLOPPY_WRITE_MODE, STORE_MODE_ACCEPT_EMPTY | STORE_MODE_CONFIG_AREA},
+        {dir.path("whole.img"), IMAGE_WRITE_MODE, STORE_MODE_ACCEPT_EMPTY},
+        {"A:", FLOPPY_WRITE_MODE, STORE_MODE_ACCEPT_EMPTY | STORE_MODE_CONFIG_AREA},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        config_image image{};
+        build_sample_config(&image);
+        image.version = 0x23010100;
+        config_store* out = store_create(c.name.c_str(), c.save_mode, nullptr, nullptr);
+        ASSERT_NE(out, nullptr);
+        ASSERT_EQ(config_save(out, &image, 1, 1), 1);
+        ASSERT_EQ(store_close(out, 0), 1);
+
+        config_image loaded{};
+        config_store* in = store_create(c.name.c_str(), c.load_mode, nullptr, nullptr);
+        ASSERT_NE(in, nullptr);
+        ASSERT_EQ(config_load(in, &loaded), 1);
+        store_close(in, 0);
+        // The sample's empty filter lists come back as the default rules.
+        EXPECT_GT(loaded.remote_access_filters.count, 0);
+        section_list_release(loaded.remote_access_filters);
+        section_list_release(loaded.passthrough_filters);
+        loaded.remote_access_filters.flags = loaded.passthrough_filters.flags = 0;
+        expect_same_config(loaded, image, false);
+        config_free(&loaded);
+        config_free(&image);
+    }
+    sector_set_drive_path(0, nullptr);
+}
+
+}  // namespace
