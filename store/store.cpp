@@ -8,6 +8,7 @@
 #include <mutex>
 #include <unistd.h>
 
+#include "rmc/rmc_store.h"
 #include "store/store_kind.h"
 
 namespace {
@@ -155,8 +156,14 @@ config_store* store_create(const char* name, uint32_t mode, store_progress_fn pr
         }
         return store;
     }
-    if (mode & STORE_MODE_REMOTE)
-        return refuse(store, "Appliance connections are not supported by this build.");
+    if (mode & STORE_MODE_REMOTE) {
+        if (appliance_store_open(store, name))
+            return store;
+        int err = errno;
+        free_handle(store);
+        errno = err;
+        return nullptr;
+    }
     if (mode & STORE_MODE_KEEP_IMAGE)
         return refuse(store, "Image files are not supported by this build.");
     if (is_floppy_name(name))

@@ -173,8 +173,9 @@ TEST(StoreOpen, RefusalsAndErrors)
         EXPECT_EQ(errno, EOPNOTSUPP);
         EXPECT_NE(rmc_last_error_text().find("Floppy"), std::string::npos);
     }
-    EXPECT_EQ(store_create("deradod:/10.0.0.1", STORE_MODE_REMOTE, nullptr, nullptr), nullptr);
-    EXPECT_EQ(errno, EOPNOTSUPP);
+    // An appliance name that does not parse fails before any connection.
+    EXPECT_EQ(store_create("DERADOD:/127.0.0.1", STORE_MODE_REMOTE, nullptr, nullptr), nullptr);
+    EXPECT_EQ(errno, EINVAL);
     write_file(dir.path("image.flp"), std::vector<uint8_t>(4096, 0));
     EXPECT_EQ(store_create(dir.path("image.flp").c_str(), 0, nullptr, nullptr), nullptr);
     EXPECT_EQ(errno, EOPNOTSUPP);
