@@ -439,39 +439,39 @@ int rmc_channel_receive(const rmc_channel& ch, rmc_message* m, int flags, bool* 
     return 1;
 }
 
-int rmc_send_message(int socket, rmc_message* message, int flags, const uint8_t key[RMC_KEY_SIZE])
+namespace {
+
+// Runs one call of the bare-socket interface under a schedule of `key`,
+// wiped afterwards.
+template <typename Fn>
+int with_key(int socket, const uint8_t key[RMC_KEY_SIZE], Fn fn)
 {
     rmc_cipher cipher;
     rmc_cipher_init(&cipher, key);
-    rmc_channel ch{socket, &cipher, {}, nullptr};
-    int ok = rmc_channel_send(ch, message, flags);
+    const rmc_channel ch{socket, &cipher, {}, nullptr};
+    int ok = fn(ch);
     int err = errno;
     rmc_cipher_clear(&cipher);
     errno = err;
     return ok;
+}
+
+}  // namespace
+
+int rmc_send_message(int socket, rmc_message* message, int flags, const uint8_t key[RMC_KEY_SIZE])
+{
+    return with_key(socket, key, [&](const rmc_channel& ch) { return rmc_channel_send(ch, message, flags); });
 }
 
 int rmc_receive_message(int socket, rmc_message* message, int flags, const uint8_t key[RMC_KEY_SIZE])
 {
-    rmc_cipher cipher;
-    rmc_cipher_init(&cipher, key);
-    rmc_channel ch{socket, &cipher, {}, nullptr};
-    int ok = rmc_channel_receive(ch, message, flags);
-    int err = errno;
-    rmc_cipher_clear(&cipher);
-    errno = err;
-    return ok;
+    return with_key(socket, key, [&](const rmc_channel& ch) { return rmc_channel_receive(ch, message, flags); });
 }
 
 int rmc_receive_bytes(int socket, void* destination, size_t count, const uint8_t key[RMC_KEY_SIZE])
 {
-    rmc_cipher cipher;
-    rmc_cipher_init(&cipher, key);
-    rmc_channel ch{socket, &cipher, {}, nullptr};
-    outcome out;
-    bool ok = receive_piece(ch, static_cast<uint8_t*>(destination), count, out);
-    int err = errno;
-    rmc_cipher_clear(&cipher);
-    errno = err;
-    return ok ? 1 : 0;
+    return with_key(socket, key, [&](const rmc_channel& ch) {
+        outcome out;
+        return receive_piece(ch, static_cast<uint8_t*>(destination), count, out) ? 1 : 0;
+    });
 }

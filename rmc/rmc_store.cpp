@@ -362,22 +362,28 @@ int rmc_peer_closed(config_store* store)
     return 1;
 }
 
-int rmc_send(config_store* store, rmc_message* message, int flags)
+namespace {
+
+// Runs a framing call on the store's connection under its connection key.
+template <typename Fn>
+int on_connection(config_store* store, Fn fn)
 {
     appliance_conn* conn = conn_of(store);
     if (!conn) {
         errno = EOPNOTSUPP;
         return 0;
     }
-    return rmc_channel_send(channel_of(store, conn, &conn->cipher), message, flags);
+    return fn(channel_of(store, conn, &conn->cipher));
+}
+
+}  // namespace
+
+int rmc_send(config_store* store, rmc_message* message, int flags)
+{
+    return on_connection(store, [&](const rmc_channel& ch) { return rmc_channel_send(ch, message, flags); });
 }
 
 int rmc_receive(config_store* store, rmc_message* message, int flags)
 {
-    appliance_conn* conn = conn_of(store);
-    if (!conn) {
-        errno = EOPNOTSUPP;
-        return 0;
-    }
-    return rmc_channel_receive(channel_of(store, conn, &conn->cipher), message, flags);
+    return on_connection(store, [&](const rmc_channel& ch) { return rmc_channel_receive(ch, message, flags); });
 }
