@@ -374,7 +374,15 @@ FakeAppliance::Reply FakeAppliance::answer(const Request& req, uint8_t session_k
     case 7:
         records_.clear();
         return result(1);
-    case 13:    // one DNS server domain: taken, not kept
+    case 13: {  // one DNS server domain: they follow the server's own section in order
+        const std::string n = std::to_string(next_domain_++);
+        records_["do" + n] = req.body1;
+        if (req.body2.empty())
+            records_.erase("doh" + n);
+        else
+            records_["doh" + n] = req.body2;
+        return result(1);
+    }
     case 220:
     case 221:
         return result(1);
@@ -395,6 +403,8 @@ FakeAppliance::Reply FakeAppliance::answer(const Request& req, uint8_t session_k
         if (d.command != req.command || !d.key)
             continue;
         records_[d.key] = req.body1;
+        if (req.command == 12)
+            next_domain_ = 0;
         if (d.entry_key) {
             if (req.body2.empty())
                 records_.erase(d.entry_key);

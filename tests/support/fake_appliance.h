@@ -16,7 +16,9 @@
 // Listens on 127.0.0.1 at a port of the system's choosing and serves every
 // connection on a thread of its own: the key handshake under its network
 // key, then records by name (commands 1 to 7), the section commands (kept
-// as the records the section loaders read back), the write frame (220,
+// as the records the section loaders read back; the DNS server's domains,
+// which follow its section, as "do<n>" and "doh<n>" in the order they
+// come), the write frame (220,
 // 221), the NIC list (91), the version word (244) and the interface table
 // (247). Replies can be replaced per command, and the next replies can be
 // made to misbehave. Every decoded request is logged. Everything it does is
@@ -146,6 +148,7 @@ private:
     std::vector<uint8_t> interfaces_;
     uint32_t version_;
     uint32_t valid_ = 1;
+    int next_domain_ = 0;   // index of the next DNS server domain (command 13)
     std::vector<Request> log_;
     std::vector<std::string> endings_;
     std::vector<uint8_t> first_header_;
