@@ -6,6 +6,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/socket.h"
+#include "rmc/rmc_store.h"
 #include "store/disk.h"
 #include "store/image_store.h"
 #include "store/store_kind.h"
@@ -46,15 +48,6 @@ void free_handle(config_store* store)
     std::free(store);
 }
 
-// Fails an open for a kind of store that this build cannot reach yet.
-[[maybe_unused]] config_store* refuse(config_store* store, const char* text)
-{
-    free_handle(store);
-    rmc_set_error_text(text);
-    errno = EOPNOTSUPP;
-    return nullptr;
-}
-
 }  // namespace
 
 void rmc_clear_error()
@@ -79,7 +72,7 @@ std::string rmc_last_error_text()
         if (g_has_error && g_last_error.find_first_not_of(" \t\n\v\f\r") != std::string::npos)
             return g_last_error;
     }
-    return std::strerror(err);
+    return sock_error_text(err);
 }
 
 config_store* store_create_with_ops(const store_ops* ops, void* impl, uint32_t flags)
@@ -119,11 +112,16 @@ config_store* store_create(const char* name, uint32_t mode, store_progress_fn pr
         }
         return store;
     }
-    if (mode & STORE_MODE_REMOTE)
-        return refuse(store, "Appliance connections are not supported by this build.");
     // A configuration saved to a plain file is a stream file.
     const bool stream = writing && !(mode & STORE_MODE_KEEP_IMAGE) && !disk_is_floppy_name(name);
-    if (!(stream ? stream_store_open(store, name, true) : image_store_open(store, name, mode))) {
+    int opened;
+    if (mode & STORE_MODE_REMOTE)
+        opened = appliance_store_open(store, name);
+    else if (stream)
+        opened = stream_store_open(store, name, true);
+    else
+        opened = image_store_open(store, name, mode);
+    if (!opened) {
         int err = errno;
         free_handle(store);
         errno = err;

@@ -178,8 +178,9 @@ TEST(StoreOpen, RefusalsAndErrors)
     }
     sector_set_drive_path(0, nullptr);
     sector_set_drive_path(1, nullptr);
-    EXPECT_EQ(store_create("deradod:/10.0.0.1", STORE_MODE_REMOTE, nullptr, nullptr), nullptr);
-    EXPECT_EQ(errno, EOPNOTSUPP);
+    // An appliance name that does not parse fails before any connection.
+    EXPECT_EQ(store_create("DERADOD:/127.0.0.1", STORE_MODE_REMOTE, nullptr, nullptr), nullptr);
+    EXPECT_EQ(errno, EINVAL);
     // A zeroed image holds no area: refused unless an empty store is accepted.
     write_file(dir.path("image.flp"), std::vector<uint8_t>(4096, 0));
     EXPECT_EQ(store_create(dir.path("image.flp").c_str(), 0, nullptr, nullptr), nullptr);
