@@ -17,17 +17,12 @@
 #include "config/section_io.h"
 #include "config/warning.h"
 
-// Without an image the rules need the sections they are built from, read
-// through those sections' own loaders.
-#if __has_include("config/netinfo.h") && __has_include("config/contact.h") && \
-    __has_include("config/routing.h") && __has_include("config/vpn.h") && __has_include("config/dns.h")
-#define DEFAULT_FILTERS_LOAD_SECTIONS 1
+#include "config/admin_sections.h"
 #include "config/contact.h"
 #include "config/dns.h"
 #include "config/netinfo.h"
 #include "config/routing.h"
 #include "config/vpn.h"
-#endif
 
 namespace {
 
@@ -149,24 +144,6 @@ private:
     size_t count_ = 0;
 };
 
-// Mirrors dnss_is_enabled of the DNS server section.
-bool has_dns_server(const dnss_rec& dnss)
-{
-    return (dnss.services & DNSS_SVC_ENABLED) != 0;
-}
-
-// Mirrors rip_any_enabled of the RIP section: RIP on, and on for some
-// interface entry.
-bool has_rip_enabled(const rip_rec& rip)
-{
-    if (!(rip.options & RIP_OPT_ENABLED))
-        return false;
-    for (int i = 0; i < rip_entry_count(&rip); i++) {
-        if (rip.interfaces[i].options & RIP_IFACE_ENABLED)
-            return true;
-    }
-    return false;
-}
 
 // The interfaces, VPNs, tunnels and pass-through hosts that the image
 // really holds.
@@ -222,10 +199,10 @@ void build_remote_access(const config_image& image, rule_writer& w)
     const image_lists l = lists_of(image);
     const bool www_on = image.apps.www_enabled != 0;
     const bool rmc_on = image.apps.rmc_enabled != 0;
-    const bool dns_server_on = has_dns_server(image.dnss);
+    const bool dns_server_on = dnss_is_enabled(&image.dnss) != 0;
     const bool url_proxy_on = (image.blocking.options & BLOCKING_OPT_TRADITIONAL_PROXY) != 0;
     const bool email_proxy_on = (image.eproxy.options & EPROXY_OPT_ENABLED) != 0;
-    const bool rip_on = has_rip_enabled(image.rip);
+    const bool rip_on = rip_any_enabled(&image.rip) != 0;
     const bool stealth_on = (image.filtparms.log_flags & FILTPARMS_STEALTH) != 0;
 
     for (int i = 0; i < l.vpn_count; i++) {
@@ -434,8 +411,6 @@ size_t build_rules(const config_image& image, int type, filter_rec* out)
     return w.count();
 }
 
-#ifdef DEFAULT_FILTERS_LOAD_SECTIONS
-
 // A scratch image holding the sections the rules are built from; whatever
 // its loaders allocated goes with it.
 struct scratch_image {
@@ -463,8 +438,6 @@ bool load_sections(config_store* store, config_image* image)
            pass_load(store, &image->pass_hosts) && vpn_load(store, &image->vpns) &&
            time_load(store, &image->time_groups) && dnss_load(store, &image->dnss);
 }
-
-#endif
 
 int setup_from(const config_image& image, int type, section_list<filter_rec>* list)
 {
@@ -508,7 +481,6 @@ int default_filters_setup(config_store* store, config_image* image, int type, se
         errno = EINVAL;
         return 0;
     }
-#ifdef DEFAULT_FILTERS_LOAD_SECTIONS
     std::unique_ptr<scratch_image> scratch(new (std::nothrow) scratch_image());
     if (!scratch) {
         errno = ENOMEM;
@@ -518,9 +490,4 @@ int default_filters_setup(config_store* store, config_image* image, int type, se
     if (!load_sections(store, &scratch->image))
         return 0;
     return setup_from(scratch->image, type, list);
-#else
-    // This build has no loaders for the sections the rules come from.
-    errno = ENOSYS;
-    return 0;
-#endif
 }

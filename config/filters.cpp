@@ -11,6 +11,7 @@
 #include "config/config_image.h"
 #include "config/counts.h"
 #include "config/default_filters.h"
+#include "config/objaddr.h"
 #include "config/section_io.h"
 
 // ---- filter lists ("f_blk", "f_trans", "f_pass" and their "add" records) ----
@@ -40,21 +41,6 @@ void take_old_ports(filter_end& end, const uint8_t* old)
     end.port_count = static_cast<uint8_t>(filter_port_count(&end));
 }
 
-// A 24-byte reference of the older entries: the same words, object names of
-// at most 20 bytes. Mirrors address_ref_copy of the address objects.
-void take_old_address(address_ref& dst, const uint8_t* old)
-{
-    dst.type = get_le32(old);
-    if (dst.is_literal()) {
-        dst.set_kind(get_le32(old + 4));
-        dst.set_address(get_le32(old + 8));
-        dst.set_address2(get_le32(old + 12));
-    } else {
-        copy_text(dst.object_name, sizeof dst.object_name, reinterpret_cast<const char*>(old + 4),
-                  OLD_NAME_SIZE);
-    }
-}
-
 void take_old_network(address_ref& dst, const uint8_t* old)
 {
     dst.type = ADDRESS_REF_LITERAL;
@@ -74,9 +60,9 @@ void filter_convert_old(void* entry, const uint8_t* old)
 {
     auto* rule = static_cast<filter_rec*>(entry);
     copy_text(rule->description, sizeof rule->description, old_text(old), 80);
-    take_old_address(rule->source.address, old + 80);
+    address_ref_copy(&rule->source.address, old + 80, ADDRESS_REF_OLD_SIZE);
     take_old_ports(rule->source, old + 104);
-    take_old_address(rule->destination.address, old + 132);
+    address_ref_copy(&rule->destination.address, old + 132, ADDRESS_REF_OLD_SIZE);
     take_old_ports(rule->destination, old + 156);
     rule->protocol = old[184];
     rule->tcp_flags = get_le16(old + 186);

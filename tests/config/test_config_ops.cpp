@@ -7,6 +7,7 @@
 #include "config/config_ops.h"
 #include "config/default_filters.h"
 #include "config/dns.h"
+#include "config/filters.h"
 #include "tests/support/config_builder.h"
 #include "tests/support/fake_store.h"
 #include "tests/support/temp_dir.h"
@@ -202,6 +203,41 @@ TEST_F(WholeConfig, RoundTripThroughAStreamFile)
     }
     expect_same_config(loaded, image, /*ignore_modified=*/false);
     config_free(&loaded);
+}
+
+}  // namespace
+
+namespace {
+
+// A filter list absent from a store, loaded without an image, is built from
+// the sections read back from that same store: the rules equal those built
+// from the image that was saved.
+TEST(DefaultFiltersFromStore, MatchTheRulesOfTheSavedImage)
+{
+    config_image image{};
+    build_sample_config(&image);
+    FakeStore fs;
+    ASSERT_EQ(config_save(fs.store(), &image, 0, 1), 1);
+    for (int type : {FILTER_TYPE_REMOTE_ACCESS, FILTER_TYPE_OUTBOUND, FILTER_TYPE_PASSTHROUGH}) {
+        SCOPED_TRACE(type);
+        fs.records.erase(type == 0 ? "f_blk" : type == 1 ? "f_trans" : "f_pass");
+        section_list<filter_rec> from_store{}, from_image{};
+        ASSERT_EQ(filters_load(fs.store(), nullptr, type, &from_store), 1);
+        ASSERT_EQ(default_filters_setup(nullptr, &image, type, &from_image), 1);
+        ASSERT_GT(from_store.count, 0);
+        ASSERT_EQ(from_store.count, from_image.count);
+        EXPECT_EQ(std::memcmp(from_store.entries, from_image.entries, sizeof(filter_rec) * from_store.count), 0);
+        section_list_release(from_store);
+        section_list_release(from_image);
+    }
+    // A section that cannot be read fails the build and leaves the list empty.
+    fs.fail("read", EIO, "netInfo");
+    section_list<filter_rec> list{};
+    EXPECT_EQ(filters_load(fs.store(), nullptr, FILTER_TYPE_OUTBOUND, &list), 1);   // the load itself succeeds
+    EXPECT_EQ(list.count, 0);
+    EXPECT_EQ(default_filters_setup(fs.store(), nullptr, FILTER_TYPE_OUTBOUND, &list), 0);
+    EXPECT_EQ(errno, EIO);
+    config_free(&image);
 }
 
 }  // namespace
