@@ -147,19 +147,9 @@ void CVelkadmApp::AddToRecentFileList(const QString& path)
     }
     // An appliance name is listed as it is: the framework would take it for
     // a file path. Case does not matter in it.
-    QString name = document->GetRecentFileName(path);
-    CRecentFileList& list = *m_pRecentFileList;
-    int found = list.GetSize() - 1;
-    for (int i = 0; i < list.GetSize() - 1; i++)
-        if (list[i].compare(name, Qt::CaseInsensitive) == 0) {
-            found = i;
-            break;
-        }
-    for (int i = found; i > 0; i--)
-        list[i] = list[i - 1];
-    list[0] = name;
+    m_pRecentFileList->AddEntry(document->GetRecentFileName(path), Qt::CaseInsensitive);
     if (GetProfile())
-        list.WriteList(*GetProfile());
+        m_pRecentFileList->WriteList(*GetProfile());
 }
 
 void CVelkadmApp::OnAppAbout()

@@ -66,25 +66,26 @@ QByteArray CProfile::GetProfileBinary(const QString& section, const QString& ent
     return m_settings->value(Key(section, entry)).toByteArray();
 }
 
-bool CProfile::WriteProfileInt(const QString& section, const QString& entry, int value)
+bool CProfile::Write(const QString& section, const QString& entry, const QVariant& value)
 {
     make_owner_only(FileName());
     m_settings->setValue(Key(section, entry), value);
     return Commit();
+}
+
+bool CProfile::WriteProfileInt(const QString& section, const QString& entry, int value)
+{
+    return Write(section, entry, value);
 }
 
 bool CProfile::WriteProfileString(const QString& section, const QString& entry, const QString& value)
 {
-    make_owner_only(FileName());
-    m_settings->setValue(Key(section, entry), value);
-    return Commit();
+    return Write(section, entry, value);
 }
 
 bool CProfile::WriteProfileBinary(const QString& section, const QString& entry, const QByteArray& value)
 {
-    make_owner_only(FileName());
-    m_settings->setValue(Key(section, entry), value);
-    return Commit();
+    return Write(section, entry, value);
 }
 
 bool CProfile::DeleteProfileEntry(const QString& section, const QString& entry)

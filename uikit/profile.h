@@ -7,6 +7,7 @@
 #include <memory>
 
 class QSettings;
+class QVariant;
 
 // The settings of organisation key and application name, kept by QSettings in
 // its native format (an INI file under the user's configuration folder). The
@@ -35,6 +36,7 @@ public:
 
 private:
     QString Key(const QString& section, const QString& entry) const;
+    bool Write(const QString& section, const QString& entry, const QVariant& value);
     bool Commit();
 
     std::unique_ptr<QSettings> m_settings;

@@ -25,16 +25,21 @@ CRecentFileList::CRecentFileList(const QString& section, const QString& entry_fo
 
 void CRecentFileList::Add(const QString& name)
 {
-    QString full = AfxFullPath(name);
+    // File names on this system differ by case.
+    AddEntry(AfxFullPath(name), Qt::CaseSensitive);
+}
+
+void CRecentFileList::AddEntry(const QString& name, Qt::CaseSensitivity compare)
+{
     int found = GetSize() - 1;
     for (int i = 0; i < GetSize() - 1; i++)
-        if (m_arrNames[i] == full) {
+        if (m_arrNames[i].compare(name, compare) == 0) {
             found = i;
             break;
         }
     for (int i = found; i > 0; i--)
         m_arrNames[i] = m_arrNames[i - 1];
-    m_arrNames[0] = full;
+    m_arrNames[0] = name;
 }
 
 void CRecentFileList::Remove(int index)

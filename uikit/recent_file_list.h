@@ -24,9 +24,11 @@ public:
     QString& operator[](int index) { return m_arrNames[index]; }
     const QString& operator[](int index) const { return m_arrNames[index]; }
 
-    // The name goes to the top; an equal entry further down is removed, else
-    // the last entry drops off.
+    // The full form of the name goes to the top; an equal entry further down
+    // is removed, else the last entry drops off.
     void Add(const QString& name);
+    // The same for a name taken as it is, compared as told.
+    void AddEntry(const QString& name, Qt::CaseSensitivity compare);
     void Remove(int index);
 
     void ReadList(const CProfile& profile);

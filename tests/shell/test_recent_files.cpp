@@ -35,6 +35,14 @@ public:
     }
 };
 
+// "/cfg/f1.flp" to "/cfg/f10.flp" in the settings' recent-file list.
+void write_ten_recent_files()
+{
+    CProfile profile("ZPL", "VKAdmin");
+    for (int i = 1; i <= 10; i++)
+        profile.WriteProfileString("Recent File List", QString("File%1").arg(i), QString("/cfg/f%1.flp").arg(i));
+}
+
 QStringList recent_names(const CVelkadmApp& app)
 {
     QStringList names;
@@ -83,11 +91,7 @@ private slots:
 
     void fullListDropsItsLastEntry()
     {
-        {
-            CProfile profile("ZPL", "VKAdmin");
-            for (int i = 1; i <= 10; i++)
-                profile.WriteProfileString("Recent File List", QString("File%1").arg(i), QString("/cfg/f%1.flp").arg(i));
-        }
+        write_ten_recent_files();
         AppSession session;
         start(session);
         m_pDoc->m_bRemote = 1;
@@ -116,11 +120,7 @@ private slots:
 
     void allTenEntriesOpenThroughOneHandler()
     {
-        {
-            CProfile profile("ZPL", "VKAdmin");
-            for (int i = 1; i <= 10; i++)
-                profile.WriteProfileString("Recent File List", QString("File%1").arg(i), QString("/cfg/f%1.flp").arg(i));
-        }
+        write_ten_recent_files();
         AppSession session;
         start(session);
         CMainFrame* frame = session.Frame();
