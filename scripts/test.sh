@@ -23,7 +23,10 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 echo "== sanitizer build"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVK_SANITIZE=ON "${launcher[@]}" >/dev/null
 cmake --build build-asan -j "$jobs"
+# The console's tests run Qt, whose font and platform libraries keep
+# allocations for the life of the process: tests/lsan.supp names them.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0" \
     ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 echo "== fuzz targets (${fuzz_seconds}s each)"
