@@ -305,27 +305,41 @@ bool literal_contains(const address_ref& ref, uint32_t address_net)
 objaddr_walker::objaddr_walker(const section_list<objaddr_rec>* objects)
     : entries_(objects->entries), count_(section_list_size(*objects))
 {
-    order_.resize(static_cast<size_t>(count_));
-    for (int i = 0; i < count_; i++)
-        order_[static_cast<size_t>(i)] = i;
+    const size_t count = static_cast<size_t>(count_);
+    name_length_.resize(count);
+    order_.resize(count);
+    for (size_t i = 0; i < count; i++) {
+        name_length_[i] = field_len(entries_[i].name);
+        order_[i] = static_cast<int>(i);
+    }
     std::stable_sort(order_.begin(), order_.end(), [this](int x, int y) {
-        const char* a = entries_[x].name;
-        const char* b = entries_[y].name;
-        return compare_nocase(a, field_len(entries_[x].name), b, field_len(entries_[y].name)) < 0;
+        return compare_nocase(entries_[x].name, name_length_[static_cast<size_t>(x)], entries_[y].name,
+                              name_length_[static_cast<size_t>(y)]) < 0;
     });
-    marks_.assign(static_cast<size_t>(count_) * OBJADDR_MAX_MEMBERS, 0);
+    marks_.assign(count * OBJADDR_MAX_MEMBERS, 0);
+    targets_.assign(count * OBJADDR_MAX_MEMBERS, {1, 0});
 }
 
 std::pair<size_t, size_t> objaddr_walker::named(const char* name, size_t length) const
 {
-    auto name_of = [this](int index) { return entries_[index].name; };
-    auto first = std::lower_bound(order_.begin(), order_.end(), 0, [&](int index, int) {
-        return compare_nocase(name_of(index), field_len(entries_[index].name), name, length) < 0;
-    });
-    auto last = std::upper_bound(first, order_.end(), 0, [&](int, int index) {
-        return compare_nocase(name, length, name_of(index), field_len(entries_[index].name)) < 0;
-    });
+    auto compare = [this, name, length](int index) {
+        return compare_nocase(entries_[index].name, name_length_[static_cast<size_t>(index)], name, length);
+    };
+    auto first = std::lower_bound(order_.begin(), order_.end(), 0,
+                                  [&](int index, int) { return compare(index) < 0; });
+    auto last = std::upper_bound(first, order_.end(), 0, [&](int, int index) { return compare(index) > 0; });
     return {static_cast<size_t>(first - order_.begin()), static_cast<size_t>(last - order_.begin())};
+}
+
+std::pair<size_t, size_t> objaddr_walker::member_target(int object, int member)
+{
+    auto& target = targets_[static_cast<size_t>(object) * OBJADDR_MAX_MEMBERS + static_cast<size_t>(member)];
+    if (target.first > target.second) {
+        const address_ref& ref = entries_[object].members[member];
+        const auto [first, last] = named(ref.object_name, field_len(ref.object_name));
+        target = {static_cast<uint32_t>(first), static_cast<uint32_t>(last)};
+    }
+    return target;
 }
 
 // Walks the hierarchy under the objects of that name, depth first, the way a
@@ -344,11 +358,8 @@ int objaddr_walker::run(const char* name, size_t length, bool start, LiteralHit 
         epoch_ = 1;
     }
     stack_.clear();
-    auto descend = [this](const char* n, size_t len) {
-        auto [first, last] = named(n, len);
-        stack_.push_back({first, last, 0});
-    };
-    descend(name, length);
+    const auto [first, last] = named(name, length);
+    stack_.push_back({first, last, 0});
     while (!stack_.empty()) {
         frame& level = stack_.back();
         if (level.next == level.end) {
@@ -378,7 +389,8 @@ int objaddr_walker::run(const char* name, size_t length, bool start, LiteralHit 
             continue;
         }
         mark = epoch_;
-        descend(member.object_name, member_length);   // level is not used after this
+        const auto [target_first, target_last] = member_target(index, k);
+        stack_.push_back({target_first, target_last, 0});   // level is not used after this
     }
     return 0;
 }
@@ -397,17 +409,17 @@ int objaddr_walker::walk(const char* name, size_t length, const char* self, size
         [self, self_length](const char* n, size_t len) { return same_name_nocase(n, len, self, self_length); });
 }
 
-int objaddr_walker::ref_contains(uint32_t address, const address_ref& ref)
+int objaddr_walker::ref_contains(uint32_t address, const address_ref& ref, bool start)
 {
     if (ref.is_literal())
         return literal_contains(ref, address) ? 1 : 0;
-    return contains(address, ref.object_name, field_len(ref.object_name), true);
+    return contains(address, ref.object_name, field_len(ref.object_name), start);
 }
 
 int address_ref_contains(const section_list<objaddr_rec>* objects, uint32_t address, const address_ref* ref)
 {
     objaddr_walker walker(objects);
-    return walker.ref_contains(address, *ref);
+    return walker.ref_contains(address, *ref, true);
 }
 
 int objaddr_contains(const section_list<objaddr_rec>* objects, uint32_t address, const char* name, int start)

@@ -84,9 +84,16 @@ public:
         return first != last;
     }
 
+    // A walk answers whether anything reachable under the name hits; the
+    // marks only keep it from passing a member twice. So after a walk that
+    // answered 0 everything it marked is known to hold no hit, and a further
+    // walk for the same question (the same address, or the same self) may
+    // keep the marks (start false) and give the answer a fresh one would,
+    // without passing those members again. After an answer of 1 the next
+    // walk must start afresh.
     int contains(uint32_t address, const char* name, size_t length, bool start);
     int walk(const char* name, size_t length, const char* self, size_t self_length, bool start);
-    int ref_contains(uint32_t address, const address_ref& ref);
+    int ref_contains(uint32_t address, const address_ref& ref, bool start);
 
 private:
     template <typename LiteralHit, typename ObjectHit>
@@ -98,9 +105,14 @@ private:
         int member;      // next member of that object
     };
 
+    // The objects a member slot names, looked up once per run.
+    std::pair<size_t, size_t> member_target(int object, int member);
+
     const objaddr_rec* entries_;
     int count_;
+    std::vector<size_t> name_length_;   // per object
     std::vector<int> order_;        // object indexes by name without case, list order among equals
+    std::vector<std::pair<uint32_t, uint32_t>> targets_;   // per member slot; first > last: not looked up yet
     std::vector<uint32_t> marks_;   // per member slot: the epoch of the walk that marked it
     uint32_t epoch_ = 1;
     std::vector<frame> stack_;

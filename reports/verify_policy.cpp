@@ -113,11 +113,15 @@ void verify_objects(verify_context& ctx)
             continue;
         }
         std::snprintf(label, sizeof label, "Object \"%s\"", name.c_str());
+        bool fresh = true;   // the walks of one object ask the same question
         for (int k = 1; k <= members; k++) {
             const address_ref& member = object.members[k - 1];
             verify_ref(slot, ctx.objects, label, n, k, member);
-            if (!member.is_literal() &&
-                ctx.objects.walk(member.object_name, field_len(member.object_name), name.c_str(), name.size(), true))
+            if (member.is_literal())
+                continue;
+            fresh = ctx.objects.walk(member.object_name, field_len(member.object_name), name.c_str(), name.size(),
+                                     fresh) != 0;
+            if (fresh)
                 verify_add_message(slot, 1, "    ERROR: Object heirarchy for \"%s\" (%d) contains itself.\n",
                                    name.c_str(), n);
         }
@@ -345,11 +349,14 @@ void verify_tunnels(verify_context& ctx)
         if (tunnel.options & TUNNEL_OPT_FILTER)
             continue;
         bool admitted = false;
+        bool fresh = true;   // every rule asks about the same address
         for (int r = 0; r < rule_count && !admitted; r++) {
             const filter_rec& rule = rules.entries[r];
             // The cheap tests first; the destination may walk the objects.
-            admitted = rule_admits_tunnel(rule, tunnel) &&
-                       ctx.objects.ref_contains(tunnel.from_address, rule.destination.address);
+            if (!rule_admits_tunnel(rule, tunnel))
+                continue;
+            admitted = ctx.objects.ref_contains(tunnel.from_address, rule.destination.address, fresh) != 0;
+            fresh = false;
         }
         if (!admitted)
             verify_add_message(slot, 0, "  WARNING: Tunnel %d is denyed by all remote access filters.\n", n);

@@ -93,6 +93,9 @@ int verify_report(FILE* out, config_image* image, int compact)
         if (!compact)
             ok = ok && std::fputc('\n', out) != EOF;
     }
+    // The caller closes the stream; what it buffered must reach the file now
+    // for a failed write to be told.
+    ok = ok && std::fflush(out) == 0;
     if (!ok || std::ferror(out)) {
         if (errno == 0)
             errno = EIO;
