@@ -536,6 +536,15 @@ TEST(VerifyChecks, AddressObjects)
          "    ERROR: Object heirarchy for \"B\" (3) contains itself.\n"
          "    ERROR: Object heirarchy for \"C\" (4) contains itself.\n"
          "    ERROR: Object heirarchy for \"C\" (4) contains itself.\n", E},
+        {"a circle through a second member, past a shared object", [](config_image* c) {
+             add_object(c, "TOP", {object_ref("X"), object_ref("Y")});
+             add_object(c, "X", {object_ref("Z")});
+             add_object(c, "Y", {object_ref("Z"), object_ref("TOP")});
+             add_object(c, "Z", {object_ref("W")});
+             add_object(c, "W", {host_ref("10.0.0.1")});
+         },
+         "    ERROR: Object heirarchy for \"TOP\" (2) contains itself.\n"
+         "    ERROR: Object heirarchy for \"Y\" (4) contains itself.\n", E},
         {"a stale visit mark reads as an object", [](config_image* c) {
              address_ref ref = object_ref("NOPE");
              ref.type = ADDRESS_REF_VISITED;
@@ -823,6 +832,17 @@ TEST(VerifyChecks, InboundTunnels)
              add_object(c, "OUTSIDE", {object_ref("BOX")});
              add_object(c, "BOX", {network_ref("192.0.2.0", "255.255.255.0")});
              c->remote_access_filters.entries[0].destination.address = object_ref("outside");
+         }, "", 0},
+        {"a later rule's object shares objects with an earlier one's", [](config_image* c) {
+             add_object(c, "A", {object_ref("C")});
+             add_object(c, "C", {object_ref("D"), host_ref("10.9.9.9")});
+             add_object(c, "D", {host_ref("10.8.8.8")});
+             add_object(c, "B", {object_ref("D"), object_ref("C"), host_ref("192.0.2.10")});
+             filter_rec& first = c->remote_access_filters.entries[0];
+             first.destination.address = object_ref("A");
+             first.destination.port_count = 0;
+             add_filter(c->remote_access_filters, FILTER_PROTO_TCP, FILTER_OPT_ACCEPT, object_ref("ANY_IP"),
+                        object_ref("B"));
          }, "", 0},
         {"a rule for another address", [](config_image* c) {
              c->remote_access_filters.entries[0].destination.address = host_ref("192.0.2.11");
