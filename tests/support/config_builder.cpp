@@ -65,33 +65,33 @@ uint32_t ip_of(const char* dotted)
     return a.s_addr;
 }
 
-address_ref host_ref(const char* address)
+namespace {
+
+address_ref literal_ref(uint32_t kind, uint32_t address, uint32_t address2)
 {
     address_ref ref{};
     ref.type = ADDRESS_REF_LITERAL;
-    ref.set_kind(ADDRESS_KIND_HOST);
-    ref.set_address(ip_of(address));
+    ref.set_kind(kind);
+    ref.set_address(address);
+    ref.set_address2(address2);
     return ref;
+}
+
+}  // namespace
+
+address_ref host_ref(const char* address)
+{
+    return literal_ref(ADDRESS_KIND_HOST, ip_of(address), 0);
 }
 
 address_ref network_ref(const char* address, const char* netmask)
 {
-    address_ref ref{};
-    ref.type = ADDRESS_REF_LITERAL;
-    ref.set_kind(ADDRESS_KIND_NETWORK);
-    ref.set_address(ip_of(address));
-    ref.set_address2(ip_of(netmask));
-    return ref;
+    return literal_ref(ADDRESS_KIND_NETWORK, ip_of(address), ip_of(netmask));
 }
 
 address_ref range_ref(const char* begin, const char* end)
 {
-    address_ref ref{};
-    ref.type = ADDRESS_REF_LITERAL;
-    ref.set_kind(ADDRESS_KIND_RANGE);
-    ref.set_address(ip_of(begin));
-    ref.set_address2(ip_of(end));
-    return ref;
+    return literal_ref(ADDRESS_KIND_RANGE, ip_of(begin), ip_of(end));
 }
 
 address_ref object_ref(const char* name)
