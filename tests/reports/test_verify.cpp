@@ -49,6 +49,7 @@ TEST_F(VerifyEngine, OneMessageIsCutAt511Characters)
 
 TEST_F(VerifyEngine, ARunReplacesEverySlotAndNeverChangesTheConfiguration)
 {
+    config_free(&image);
     build_sample_config(&image);
     // A circle of objects: the walks must mark members, and must not do it in the image.
     add_object(&image, "LOOP_A", {object_ref("LOOP_B"), host_ref("10.1.0.7")});
