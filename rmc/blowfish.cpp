@@ -18,24 +18,28 @@ inline uint32_t blowfish_f(const blowfish_schedule* k, uint32_t x)
            k->s[3][x & 0xff];
 }
 
+// The 16 rounds on the two halves, inlined where a stream needs them.
+inline void encrypt_words(uint32_t& left, uint32_t& right, const blowfish_schedule* k)
+{
+    const uint32_t* p = k->p;
+    uint32_t l = left;
+    uint32_t r = right;
+    // Two rounds per pass, so the halves trade roles by name instead of by swap.
+    for (int i = 0; i < BLOWFISH_ROUNDS; i += 2) {
+        l ^= p[i];
+        r ^= blowfish_f(k, l);
+        r ^= p[i + 1];
+        l ^= blowfish_f(k, r);
+    }
+    left = r ^ p[BLOWFISH_ROUNDS + 1];
+    right = l ^ p[BLOWFISH_ROUNDS];
+}
+
 }   // namespace
 
 void blowfish_encrypt_block(uint32_t block[2], const blowfish_schedule* schedule)
 {
-    const uint32_t* p = schedule->p;
-    uint32_t l = block[0];
-    uint32_t r = block[1];
-    // Two rounds per pass, so the halves trade roles by name instead of by swap.
-    for (int i = 0; i < BLOWFISH_ROUNDS; i += 2) {
-        l ^= p[i];
-        r ^= blowfish_f(schedule, l);
-        r ^= p[i + 1];
-        l ^= blowfish_f(schedule, r);
-    }
-    l ^= p[BLOWFISH_ROUNDS];
-    r ^= p[BLOWFISH_ROUNDS + 1];
-    block[0] = r;
-    block[1] = l;
+    encrypt_words(block[0], block[1], schedule);
 }
 
 void blowfish_set_key(blowfish_schedule* schedule, size_t key_len, const uint8_t* key)
@@ -83,12 +87,16 @@ void blowfish_cfb64(const uint8_t* in, uint8_t* out, size_t length,
     // The index names a byte of an 8-byte register; keep it there whatever
     // the caller hands in.
     unsigned n = static_cast<unsigned>(*num) % BLOWFISH_BLOCK;
-    for (size_t i = 0; i < length; ++i) {
+    size_t i = 0;
+
+    // One byte at a time up to a block boundary (and for the tail); in
+    // between whole blocks with the register held in two words.
+    auto one_byte = [&] {
         if (n == 0) {
-            uint32_t block[2] = {get_be32(ivec), get_be32(ivec + 4)};
-            blowfish_encrypt_block(block, schedule);
-            put_be32(ivec, block[0]);
-            put_be32(ivec + 4, block[1]);
+            uint32_t l = get_be32(ivec), r = get_be32(ivec + 4);
+            encrypt_words(l, r, schedule);
+            put_be32(ivec, l);
+            put_be32(ivec + 4, r);
         }
         // Read the input byte before writing: in and out may be one buffer.
         const uint8_t c = in[i];
@@ -96,6 +104,26 @@ void blowfish_cfb64(const uint8_t* in, uint8_t* out, size_t length,
         out[i] = o;
         ivec[n] = encrypt ? o : c;   // the register always takes the cipher text
         n = (n + 1) % BLOWFISH_BLOCK;
+        ++i;
+    };
+    while (i < length && n != 0)
+        one_byte();
+    if (length - i >= BLOWFISH_BLOCK) {
+        uint32_t l = get_be32(ivec), r = get_be32(ivec + 4);
+        for (; length - i >= BLOWFISH_BLOCK; i += BLOWFISH_BLOCK) {
+            encrypt_words(l, r, schedule);
+            const uint32_t pl = get_be32(in + i), pr = get_be32(in + i + 4);
+            const uint32_t cl = pl ^ l, cr = pr ^ r;
+            put_be32(out + i, cl);
+            put_be32(out + i + 4, cr);
+            l = encrypt ? cl : pl;
+            r = encrypt ? cr : pr;
+        }
+        // The register holds the last cipher block, used whole: index 0.
+        put_be32(ivec, l);
+        put_be32(ivec + 4, r);
     }
+    while (i < length)
+        one_byte();
     *num = static_cast<int>(n);
 }

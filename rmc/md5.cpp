@@ -28,11 +28,6 @@ constexpr uint32_t md5_sine_table[64] = {
     0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391,
 };
 
-// Rotation counts of RFC 1321 section 3.4, four per round.
-constexpr int md5_shifts[4][4] = {
-    {7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 23}, {6, 10, 15, 21},
-};
-
 // Initial chaining words of RFC 1321 section 3.3.
 constexpr uint32_t md5_initial_state[4] = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476};
 
@@ -48,6 +43,26 @@ constexpr int MD5CRYPT_ROUNDS = 1000;   // fixed by the scheme
 inline uint32_t rotl(uint32_t x, int s)
 {
     return (x << s) | (x >> (32 - s));
+}
+
+// The four round functions of RFC 1321 section 3.4, in forms with one
+// operation fewer than the text's (same values).
+inline uint32_t md5_f(uint32_t b, uint32_t c, uint32_t d) { return d ^ (b & (c ^ d)); }
+inline uint32_t md5_g(uint32_t b, uint32_t c, uint32_t d) { return c ^ (d & (b ^ c)); }
+inline uint32_t md5_h(uint32_t b, uint32_t c, uint32_t d) { return b ^ c ^ d; }
+inline uint32_t md5_i(uint32_t b, uint32_t c, uint32_t d) { return c ^ (b | ~d); }
+
+// The sixteen little-endian words of a block, read on use.
+struct block_words {
+    const uint8_t* block;
+    uint32_t operator[](int k) const { return get_le32(block + 4 * k); }
+};
+
+// One step: a = b + ((a + F(b, c, d) + x + t) <<< s).
+template <uint32_t (*F)(uint32_t, uint32_t, uint32_t), int S>
+inline void md5_step(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, uint32_t x, uint32_t t)
+{
+    a = b + rotl(a + F(b, c, d) + x + t, S);
 }
 
 }   // namespace
@@ -66,33 +81,82 @@ void md5_decode(uint32_t* out, const uint8_t* in, size_t len)
 
 void md5_transform(uint32_t state[4], const uint8_t block[MD5_BLOCK_SIZE])
 {
-    uint32_t x[16];
-    md5_decode(x, block, MD5_BLOCK_SIZE);
+    // The message words are read where they lie: no copy of them (they may
+    // be a password) is left behind on the stack.
+    const block_words w{block};
 
+    // The 64 steps written out, so that every word index, constant and
+    // rotation is fixed at compile time: a loop that picks them at run time
+    // is well under half as fast.
     uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
-    for (int i = 0; i < 64; ++i) {
-        const int round = i / 16;
-        uint32_t f;
-        int g;
-        switch (round) {
-        case 0:  f = (b & c) | (~b & d); g = i;                break;
-        case 1:  f = (d & b) | (~d & c); g = (5 * i + 1) % 16; break;
-        case 2:  f = b ^ c ^ d;          g = (3 * i + 5) % 16; break;
-        default: f = c ^ (b | ~d);       g = (7 * i) % 16;     break;
-        }
-        const uint32_t t = d;
-        d = c;
-        c = b;
-        b = b + rotl(a + f + md5_sine_table[i] + x[g], md5_shifts[round][i % 4]);
-        a = t;
-    }
+    md5_step<md5_f, 7>(a, b, c, d, w[0], md5_sine_table[0]);
+    md5_step<md5_f, 12>(d, a, b, c, w[1], md5_sine_table[1]);
+    md5_step<md5_f, 17>(c, d, a, b, w[2], md5_sine_table[2]);
+    md5_step<md5_f, 22>(b, c, d, a, w[3], md5_sine_table[3]);
+    md5_step<md5_f, 7>(a, b, c, d, w[4], md5_sine_table[4]);
+    md5_step<md5_f, 12>(d, a, b, c, w[5], md5_sine_table[5]);
+    md5_step<md5_f, 17>(c, d, a, b, w[6], md5_sine_table[6]);
+    md5_step<md5_f, 22>(b, c, d, a, w[7], md5_sine_table[7]);
+    md5_step<md5_f, 7>(a, b, c, d, w[8], md5_sine_table[8]);
+    md5_step<md5_f, 12>(d, a, b, c, w[9], md5_sine_table[9]);
+    md5_step<md5_f, 17>(c, d, a, b, w[10], md5_sine_table[10]);
+    md5_step<md5_f, 22>(b, c, d, a, w[11], md5_sine_table[11]);
+    md5_step<md5_f, 7>(a, b, c, d, w[12], md5_sine_table[12]);
+    md5_step<md5_f, 12>(d, a, b, c, w[13], md5_sine_table[13]);
+    md5_step<md5_f, 17>(c, d, a, b, w[14], md5_sine_table[14]);
+    md5_step<md5_f, 22>(b, c, d, a, w[15], md5_sine_table[15]);
+    md5_step<md5_g, 5>(a, b, c, d, w[1], md5_sine_table[16]);
+    md5_step<md5_g, 9>(d, a, b, c, w[6], md5_sine_table[17]);
+    md5_step<md5_g, 14>(c, d, a, b, w[11], md5_sine_table[18]);
+    md5_step<md5_g, 20>(b, c, d, a, w[0], md5_sine_table[19]);
+    md5_step<md5_g, 5>(a, b, c, d, w[5], md5_sine_table[20]);
+    md5_step<md5_g, 9>(d, a, b, c, w[10], md5_sine_table[21]);
+    md5_step<md5_g, 14>(c, d, a, b, w[15], md5_sine_table[22]);
+    md5_step<md5_g, 20>(b, c, d, a, w[4], md5_sine_table[23]);
+    md5_step<md5_g, 5>(a, b, c, d, w[9], md5_sine_table[24]);
+    md5_step<md5_g, 9>(d, a, b, c, w[14], md5_sine_table[25]);
+    md5_step<md5_g, 14>(c, d, a, b, w[3], md5_sine_table[26]);
+    md5_step<md5_g, 20>(b, c, d, a, w[8], md5_sine_table[27]);
+    md5_step<md5_g, 5>(a, b, c, d, w[13], md5_sine_table[28]);
+    md5_step<md5_g, 9>(d, a, b, c, w[2], md5_sine_table[29]);
+    md5_step<md5_g, 14>(c, d, a, b, w[7], md5_sine_table[30]);
+    md5_step<md5_g, 20>(b, c, d, a, w[12], md5_sine_table[31]);
+    md5_step<md5_h, 4>(a, b, c, d, w[5], md5_sine_table[32]);
+    md5_step<md5_h, 11>(d, a, b, c, w[8], md5_sine_table[33]);
+    md5_step<md5_h, 16>(c, d, a, b, w[11], md5_sine_table[34]);
+    md5_step<md5_h, 23>(b, c, d, a, w[14], md5_sine_table[35]);
+    md5_step<md5_h, 4>(a, b, c, d, w[1], md5_sine_table[36]);
+    md5_step<md5_h, 11>(d, a, b, c, w[4], md5_sine_table[37]);
+    md5_step<md5_h, 16>(c, d, a, b, w[7], md5_sine_table[38]);
+    md5_step<md5_h, 23>(b, c, d, a, w[10], md5_sine_table[39]);
+    md5_step<md5_h, 4>(a, b, c, d, w[13], md5_sine_table[40]);
+    md5_step<md5_h, 11>(d, a, b, c, w[0], md5_sine_table[41]);
+    md5_step<md5_h, 16>(c, d, a, b, w[3], md5_sine_table[42]);
+    md5_step<md5_h, 23>(b, c, d, a, w[6], md5_sine_table[43]);
+    md5_step<md5_h, 4>(a, b, c, d, w[9], md5_sine_table[44]);
+    md5_step<md5_h, 11>(d, a, b, c, w[12], md5_sine_table[45]);
+    md5_step<md5_h, 16>(c, d, a, b, w[15], md5_sine_table[46]);
+    md5_step<md5_h, 23>(b, c, d, a, w[2], md5_sine_table[47]);
+    md5_step<md5_i, 6>(a, b, c, d, w[0], md5_sine_table[48]);
+    md5_step<md5_i, 10>(d, a, b, c, w[7], md5_sine_table[49]);
+    md5_step<md5_i, 15>(c, d, a, b, w[14], md5_sine_table[50]);
+    md5_step<md5_i, 21>(b, c, d, a, w[5], md5_sine_table[51]);
+    md5_step<md5_i, 6>(a, b, c, d, w[12], md5_sine_table[52]);
+    md5_step<md5_i, 10>(d, a, b, c, w[3], md5_sine_table[53]);
+    md5_step<md5_i, 15>(c, d, a, b, w[10], md5_sine_table[54]);
+    md5_step<md5_i, 21>(b, c, d, a, w[1], md5_sine_table[55]);
+    md5_step<md5_i, 6>(a, b, c, d, w[8], md5_sine_table[56]);
+    md5_step<md5_i, 10>(d, a, b, c, w[15], md5_sine_table[57]);
+    md5_step<md5_i, 15>(c, d, a, b, w[6], md5_sine_table[58]);
+    md5_step<md5_i, 21>(b, c, d, a, w[13], md5_sine_table[59]);
+    md5_step<md5_i, 6>(a, b, c, d, w[4], md5_sine_table[60]);
+    md5_step<md5_i, 10>(d, a, b, c, w[11], md5_sine_table[61]);
+    md5_step<md5_i, 15>(c, d, a, b, w[2], md5_sine_table[62]);
+    md5_step<md5_i, 21>(b, c, d, a, w[9], md5_sine_table[63]);
     state[0] += a;
     state[1] += b;
     state[2] += c;
     state[3] += d;
-
-    // The words are message bytes, which may be a password.
-    explicit_bzero(x, sizeof x);
 }
 
 void md5_init(md5_context* ctx)

@@ -1,6 +1,8 @@
 // rmc_call.cpp -- requests that answer a result word.
 #include "rmc/rmc_call.h"
 
+#include <cerrno>
+
 #include "config/bytes.h"
 
 uint32_t rmc_result_word(const store_reply& reply)
@@ -12,7 +14,12 @@ uint32_t rmc_call(config_store* store, uint32_t command, size_t length1, const v
                   size_t length2, const void* body2)
 {
     store_reply reply;
-    if (!store_request(store, command, body1, length1, body2, length2, &reply))
+    if (!store_request(store, command, body1, length1, body2, length2, &reply) || errno != 0)
         return 0;
+    if (reply.body1.size() < 4) {
+        errno = EPROTO;
+        rmc_set_error_text("The reply of the appliance carried no result.");
+        return 0;
+    }
     return rmc_result_word(reply);
 }

@@ -6,9 +6,12 @@
 
 #include "store/store.h"
 
-// Sends one request with two bodies over the store's appliance connection and
-// answers the reply's result word (the first 32-bit word of body 1,
-// big-endian), or 0 when the exchange fails or the reply has no such word.
+// Sends one request with two bodies (copied: the caller keeps them) over the
+// store's appliance connection and answers the reply's result word (the
+// first 32-bit word of body 1, big-endian). Answers 0 when the exchange
+// fails, when the appliance refuses the request with a code (errno = the
+// code, the last-error text its message), and when a reply with code 0
+// carries no word (EPROTO): a missing answer is never a success.
 uint32_t rmc_call(config_store* store, uint32_t command, size_t length1, const void* body1,
                   size_t length2, const void* body2);
 

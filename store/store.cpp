@@ -4,10 +4,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <mutex>
-#include <unistd.h>
 
+#include "platform/socket.h"
+#include "rmc/rmc_store.h"
+#include "store/disk.h"
+#include "store/image_store.h"
 #include "store/store_kind.h"
 
 namespace {
@@ -15,12 +17,6 @@ namespace {
 std::mutex g_error_mutex;
 std::string g_last_error;
 bool g_has_error = false;
-
-bool is_floppy_name(const char* name)
-{
-    return std::strcmp(name, "A:") == 0 || std::strcmp(name, "B:") == 0 ||
-           std::strcmp(name, "a:") == 0 || std::strcmp(name, "b:") == 0;
-}
 
 // Every operation starts as an open does: no error text, no error number.
 void begin_operation()
@@ -52,45 +48,6 @@ void free_handle(config_store* store)
     std::free(store);
 }
 
-// Fails an open for a kind of store that this build cannot reach yet.
-config_store* refuse(config_store* store, const char* text)
-{
-    free_handle(store);
-    rmc_set_error_text(text);
-    errno = EOPNOTSUPP;
-    return nullptr;
-}
-
-// A plain file opened for reading: a stream file becomes a stream store.
-config_store* open_plain_file(config_store* store, const char* name)
-{
-    int fd = ::open(name, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        int err = errno;
-        free_handle(store);
-        errno = err;
-        return nullptr;
-    }
-    FILE* file = fdopen(fd, "rb");
-    if (!file) {
-        int err = errno;
-        ::close(fd);
-        free_handle(store);
-        errno = err;
-        return nullptr;
-    }
-    if (stream_store_attach(store, file))
-        return store;
-    int err = errno;
-    std::fclose(file);
-    if (err != ENOTSUP && err != EOPNOTSUPP) {
-        free_handle(store);
-        errno = err;
-        return nullptr;
-    }
-    return refuse(store, "Image files are not supported by this build: only configuration stream files can be read.");
-}
-
 }  // namespace
 
 void rmc_clear_error()
@@ -115,7 +72,7 @@ std::string rmc_last_error_text()
         if (g_has_error && g_last_error.find_first_not_of(" \t\n\v\f\r") != std::string::npos)
             return g_last_error;
     }
-    return std::strerror(err);
+    return sock_error_text(err);
 }
 
 config_store* store_create_with_ops(const store_ops* ops, void* impl, uint32_t flags)
@@ -155,23 +112,22 @@ config_store* store_create(const char* name, uint32_t mode, store_progress_fn pr
         }
         return store;
     }
+    // A configuration saved to a plain file is a stream file.
+    const bool stream = writing && !(mode & STORE_MODE_KEEP_IMAGE) && !disk_is_floppy_name(name);
+    int opened;
     if (mode & STORE_MODE_REMOTE)
-        return refuse(store, "Appliance connections are not supported by this build.");
-    if (mode & STORE_MODE_KEEP_IMAGE)
-        return refuse(store, "Image files are not supported by this build.");
-    if (is_floppy_name(name))
-        return refuse(store, "Floppy disks are not supported by this build.");
-    if (writing) {
-        // A configuration saved to a plain file is a stream file.
-        if (!stream_store_open(store, name, true)) {
-            int err = errno;
-            free_handle(store);
-            errno = err;
-            return nullptr;
-        }
-        return store;
+        opened = appliance_store_open(store, name);
+    else if (stream)
+        opened = stream_store_open(store, name, true);
+    else
+        opened = image_store_open(store, name, mode);
+    if (!opened) {
+        int err = errno;
+        free_handle(store);
+        errno = err;
+        return nullptr;
     }
-    return open_plain_file(store, name);
+    return store;
 }
 
 int store_close(config_store* store, int abort)

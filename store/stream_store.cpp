@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "config/bytes.h"
+#include "platform/temp_beside.h"
 #include "store/store_kind.h"
 #include "store/stream_format.h"
 
@@ -202,20 +203,11 @@ int stream_close(config_store* store, int abort)
 // what a newly created file would get).
 FILE* open_temp_beside(const std::string& target, std::string& temp)
 {
-    temp = target + ".XXXXXX";
-    int fd = mkostemp(temp.data(), O_CLOEXEC);
+    mode_t mask = umask(0);
+    umask(mask);
+    int fd = temp_create_beside(target, temp, 0666 & ~mask);
     if (fd < 0)
         return nullptr;
-    struct stat st;
-    mode_t mode;
-    if (::stat(target.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
-    }
-    fchmod(fd, mode);
     FILE* file = fdopen(fd, "w+b");
     if (!file) {
         int err = errno;

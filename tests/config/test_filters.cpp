@@ -14,21 +14,11 @@
 #include "config/default_filters.h"
 #include "config/filters.h"
 #include "store/store.h"
+#include "tests/support/byte_fixture.h"
 #include "tests/support/fake_store.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-std::vector<uint8_t> words(std::initializer_list<uint32_t> values)
-{
-    std::vector<uint8_t> out;
-    for (uint32_t v : values) {
-        uint8_t b[4];
-        put_le32(b, v);
-        out.insert(out.end(), b, b + 4);
-    }
-    return out;
-}
 
 std::vector<uint8_t> header(int32_t count)
 {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "config/bytes.h"
+#include "platform/sector_device.h"
 #include "store/store.h"
 #include "tests/support/temp_dir.h"
 
@@ -167,17 +168,27 @@ TEST(StoreOpen, RefusalsAndErrors)
     EXPECT_EQ(store_create(dir.path("missing.VKcfg").c_str(), 0, nullptr, nullptr), nullptr);
     EXPECT_EQ(errno, ENOENT);
 
-    // Kinds this build cannot open fail plainly, with a text saying so.
+    // A drive whose device is missing fails plainly, naming the drive.
+    sector_set_drive_path(0, dir.path("no-such-device").c_str());
+    sector_set_drive_path(1, dir.path("no-such-device").c_str());
     for (const char* name : {"A:", "b:"}) {
         EXPECT_EQ(store_create(name, 0, nullptr, nullptr), nullptr);
-        EXPECT_EQ(errno, EOPNOTSUPP);
-        EXPECT_NE(rmc_last_error_text().find("Floppy"), std::string::npos);
+        EXPECT_EQ(errno, ENOENT);
+        EXPECT_NE(rmc_last_error_text().find(std::string("drive ") + char(name[0] & ~0x20) + ":"), std::string::npos);
     }
-    EXPECT_EQ(store_create("deradod:/10.0.0.1", STORE_MODE_REMOTE, nullptr, nullptr), nullptr);
-    EXPECT_EQ(errno, EOPNOTSUPP);
+    sector_set_drive_path(0, nullptr);
+    sector_set_drive_path(1, nullptr);
+    // An appliance name that does not parse fails before any connection.
+    EXPECT_EQ(store_create("DERADOD:/127.0.0.1", STORE_MODE_REMOTE, nullptr, nullptr), nullptr);
+    EXPECT_EQ(errno, EINVAL);
+    // A zeroed image holds no area: refused unless an empty store is accepted.
     write_file(dir.path("image.flp"), std::vector<uint8_t>(4096, 0));
     EXPECT_EQ(store_create(dir.path("image.flp").c_str(), 0, nullptr, nullptr), nullptr);
-    EXPECT_EQ(errno, EOPNOTSUPP);
+    EXPECT_EQ(errno, ENOENT);
+    config_store* s = store_create(dir.path("image.flp").c_str(), STORE_MODE_ACCEPT_EMPTY, nullptr, nullptr);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(store_is_empty(s), 1);
+    EXPECT_EQ(store_close(s, 0), 1);
 }
 
 TEST(LastError, TextOrSystemText)

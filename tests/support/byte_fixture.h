@@ -87,3 +87,15 @@ inline std::vector<uint8_t> concat(std::initializer_list<std::vector<uint8_t>> p
         out.insert(out.end(), p.begin(), p.end());
     return out;
 }
+
+// Little-endian 32-bit words one after another (a record of words).
+inline std::vector<uint8_t> words(std::initializer_list<uint32_t> values)
+{
+    std::vector<uint8_t> out;
+    for (uint32_t v : values) {
+        uint8_t b[4];
+        put_le32(b, v);
+        out.insert(out.end(), b, b + 4);
+    }
+    return out;
+}
