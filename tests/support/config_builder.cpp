@@ -6,18 +6,12 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <new>
+#include <stdexcept>
 
 #include "config/bytes.h"
 #include "config/config_ops.h"
 
 namespace {
-
-uint32_t ip(const char* text)
-{
-    in_addr a{};
-    inet_pton(AF_INET, text, &a);
-    return a.s_addr;
-}
 
 template <typename T>
 T* grow(T*& array, int32_t& count)
@@ -29,17 +23,6 @@ T* grow(T*& array, int32_t& count)
     T* entry = &array[count++];
     std::memset(static_cast<void*>(entry), 0, sizeof(T));
     return entry;
-}
-
-void add_interface(netinfo_rec& n, const char* name, uint32_t type, const char* addr, const char* mask,
-                   const char* nic)
-{
-    iface_rec& i = n.interfaces[n.interface_count++];
-    set_text(i.name, name);
-    i.type = type;
-    i.address = ip(addr);
-    i.netmask = ip(mask);
-    set_text(i.nic, nic);
 }
 
 
@@ -67,7 +50,187 @@ void expect_same_record(const char* what, const T& a, const T& b, bool ignore_mo
     EXPECT_EQ(std::memcmp(&x, &y, sizeof(T)), 0);
 }
 
+uint32_t ip(const char* text)
+{
+    return ip_of(text);
+}
+
 }  // namespace
+
+uint32_t ip_of(const char* dotted)
+{
+    in_addr a{};
+    if (inet_pton(AF_INET, dotted, &a) != 1)
+        throw std::invalid_argument(dotted);
+    return a.s_addr;
+}
+
+namespace {
+
+address_ref literal_ref(uint32_t kind, uint32_t address, uint32_t address2)
+{
+    address_ref ref{};
+    ref.type = ADDRESS_REF_LITERAL;
+    ref.set_kind(kind);
+    ref.set_address(address);
+    ref.set_address2(address2);
+    return ref;
+}
+
+}  // namespace
+
+address_ref host_ref(const char* address)
+{
+    return literal_ref(ADDRESS_KIND_HOST, ip_of(address), 0);
+}
+
+address_ref network_ref(const char* address, const char* netmask)
+{
+    return literal_ref(ADDRESS_KIND_NETWORK, ip_of(address), ip_of(netmask));
+}
+
+address_ref range_ref(const char* begin, const char* end)
+{
+    return literal_ref(ADDRESS_KIND_RANGE, ip_of(begin), ip_of(end));
+}
+
+address_ref object_ref(const char* name)
+{
+    address_ref ref{};
+    set_text(ref.object_name, name);
+    return ref;
+}
+
+iface_rec* add_interface(config_image* image, const char* name, uint32_t type, const char* address,
+                         const char* netmask, const char* nic, uint32_t options)
+{
+    netinfo_rec& n = image->netinfo;
+    if (n.interface_count < 0 || n.interface_count >= NETINFO_MAX_INTERFACES)
+        throw std::length_error("interface table full");
+    iface_rec& i = n.interfaces[n.interface_count++];
+    std::memset(&i, 0, sizeof i);
+    set_text(i.name, name);
+    i.type = type;
+    i.address = ip_of(address);
+    i.netmask = ip_of(netmask);
+    i.options = options;
+    set_text(i.nic, nic);
+    if (*nic) {
+        for (int k = 0; k < n.nic_count; k++)
+            if (std::strcmp(n.nics[k].name, i.nic) == 0)
+                return &i;
+        if (n.nic_count < 0 || n.nic_count >= NETINFO_MAX_NICS)
+            throw std::length_error("NIC table full");
+        nic_rec& card = n.nics[n.nic_count++];
+        std::memset(&card, 0, sizeof card);
+        set_text(card.name, nic);
+    }
+    return &i;
+}
+
+objaddr_rec* add_object(config_image* image, const char* name, std::initializer_list<address_ref> members)
+{
+    if (members.size() > static_cast<size_t>(OBJADDR_MAX_MEMBERS))
+        throw std::length_error("too many members");
+    objaddr_rec* object = append_entry(image->objaddr);
+    set_text(object->name, name);
+    for (const address_ref& m : members)
+        object->members[object->member_count++] = m;
+    return object;
+}
+
+filter_rec* add_filter(section_list<filter_rec>& list, uint8_t protocol, uint32_t options, const address_ref& source,
+                       const address_ref& destination)
+{
+    filter_rec* filter = append_entry(list);
+    filter->protocol = protocol;
+    filter->options = options;
+    filter->source.address = source;
+    filter->destination.address = destination;
+    return filter;
+}
+
+vpn_rec* add_vpn(config_image* image, uint16_t options, const char* local_gateway, uint8_t encryption, uint8_t hash)
+{
+    vpn_rec* vpn = grow(image->vpns.entries, image->vpns.count);
+    vpn->options = options;
+    vpn->local_gateway = ip_of(local_gateway);
+    vpn->encryption = encryption;
+    vpn->hash = hash;
+    return vpn;
+}
+
+tunnel_rec* add_tunnel(config_image* image, uint16_t protocol, const char* from, uint16_t from_port, const char* to,
+                       uint16_t to_port, uint32_t options)
+{
+    tunnel_rec* tunnel = append_entry(image->tunnels);
+    tunnel->protocol = protocol;
+    tunnel->from_address = ip_of(from);
+    tunnel->from_port = htons(from_port);
+    tunnel->to_address = ip_of(to);
+    tunnel->to_port = htons(to_port);
+    tunnel->options = options;
+    return tunnel;
+}
+
+route_rec* add_route(config_image* image, const char* address, const char* netmask, const char* gateway)
+{
+    route_rec* route = append_entry(image->routes);
+    route->address = ip_of(address);
+    route->netmask = ip_of(netmask);
+    route->gateway = ip_of(gateway);
+    return route;
+}
+
+alias_rec* add_alias(config_image* image, const char* interface, const char* address, const char* netmask)
+{
+    alias_rec* alias = append_entry(image->aliases);
+    set_text(alias->interface, interface);
+    alias->address = ip_of(address);
+    alias->netmask = ip_of(netmask);
+    return alias;
+}
+
+map_rec* add_map(config_image* image, const address_ref& from, const char* to)
+{
+    map_rec* map = append_entry(image->maps);
+    map->from = from;
+    map->to = ip_of(to);
+    return map;
+}
+
+passhost_rec* add_pass_host(config_image* image, const address_ref& address, const char* interface)
+{
+    passhost_rec* host = append_entry(image->pass_hosts);
+    host->address = address;
+    set_text(host->interface, interface);
+    return host;
+}
+
+timegroup_rec* add_time_group(config_image* image, const char* name)
+{
+    timegroup_rec* group = append_entry(image->time_groups);
+    set_text(group->name, name);
+    return group;
+}
+
+urlaccess_rec* add_url_access(config_image* image, const char* source, uint32_t options, uint32_t categories)
+{
+    urlaccess_rec* list = append_entry(image->url_access);
+    set_text(list->source, source);
+    list->options = options;
+    list->categories = categories;
+    return list;
+}
+
+dhcps_subnet_rec* add_dhcp_subnet(config_image* image, const char* begin, const char* end, const char* netmask)
+{
+    dhcps_subnet_rec* subnet = grow(image->dhcps.subnets, image->dhcps.count);
+    subnet->begin = ip_of(begin);
+    subnet->end = ip_of(end);
+    subnet->netmask = ip_of(netmask);
+    return subnet;
+}
 
 template <typename T>
 T* append_entry(section_list<T>& list)
@@ -92,13 +255,9 @@ void build_sample_config(config_image* image)
     netinfo_rec& n = image->netinfo;
     set_text(n.host_name, "gate");
     n.default_route = ip("192.0.2.1");
-    add_interface(n, "EXTERNAL", 1, "192.0.2.10", "255.255.255.0", "de0");
-    add_interface(n, "PROTECTED", 2, "10.1.0.1", "255.255.0.0", "de1");
-    add_interface(n, "PSN", 4, "172.16.0.1", "255.255.255.0", "de2");
-    n.nic_count = 3;
-    set_text(n.nics[0].name, "de0");
-    set_text(n.nics[1].name, "de1");
-    set_text(n.nics[2].name, "de2");
+    add_interface(image, "EXTERNAL", 1, "192.0.2.10", "255.255.255.0", "de0");
+    add_interface(image, "PROTECTED", 2, "10.1.0.1", "255.255.0.0", "de1");
+    add_interface(image, "PSN", 4, "172.16.0.1", "255.255.255.0", "de2");
 
     objaddr_rec* obj = append_entry(image->objaddr);
     set_text(obj->name, "SERVERS");
