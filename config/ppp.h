@@ -10,9 +10,10 @@
 // Section command that sends the PPP record whole.
 constexpr uint32_t CMD_PPP = 100;
 
-// Default option word: on demand, CTS/RTS, and Van Jacobson, address and
-// control field and protocol field compression enabled and accepted,
-// Predictor 1 and line quality reports accepted.
+// Default option word: on demand, CTS/RTS flow control, and Van Jacobson
+// compression, Predictor 1, address and control field compression and
+// protocol field compression each enabled and accepted (no line quality
+// reports).
 constexpr uint32_t PPP_DEFAULT_OPTIONS = 0x33F101;
 
 // The defaults of the dial-up link; marks the section modified.

@@ -1,6 +1,8 @@
 // verify_report.cpp -- the verification report body.
 #include "reports/verify_report.h"
 
+#include "reports/html_out.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -51,22 +53,9 @@ const report_line report_lines[] = {
 // page they are text, never markup.
 bool write_html_text(FILE* out, const char* text, size_t length)
 {
-    size_t plain = 0;   // start of the run not yet written
-    for (size_t i = 0; i < length; i++) {
-        const char* entity = nullptr;
-        switch (text[i]) {
-        case '&': entity = "&amp;"; break;
-        case '<': entity = "&lt;"; break;
-        case '>': entity = "&gt;"; break;
-        default: continue;
-        }
-        if (i > plain && std::fwrite(text + plain, 1, i - plain, out) != i - plain)
-            return false;
-        if (std::fputs(entity, out) < 0)
-            return false;
-        plain = i + 1;
-    }
-    return length == plain || std::fwrite(text + plain, 1, length - plain, out) == length - plain;
+    html_out page = html_out_page(out);
+    html_text(&page, text, length);
+    return std::ferror(out) == 0;
 }
 
 }  // namespace
