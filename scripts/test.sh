@@ -31,9 +31,9 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug 
     -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" "${launcher[@]}" >/dev/null
 cmake --build build-fuzz -j "$jobs"
-for target in build-fuzz/fuzz/fuzz_*; do
-    [ -x "$target" ] || continue
-    name=$(basename "$target")
+for source in fuzz/fuzz_*.cpp; do
+    name=$(basename "$source" .cpp)
+    target="build-fuzz/fuzz/$name"
     corpus="$root/fuzz/corpus/${name#fuzz_}"
     work=$(mktemp -d)
     echo "-- $name"
