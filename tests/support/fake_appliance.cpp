@@ -278,11 +278,12 @@ void FakeAppliance::serve(int fd, int serial)
             std::memcpy(out_header + 20, r.text.data(), r.text.size() < TEXT_FIELD - 1 ? r.text.size() : TEXT_FIELD - 1);
             run_piece(*key, options_.iv, out_header, sizeof out_header, BLOWFISH_ENCRYPT);
             wire.insert(wire.end(), out_header, out_header + sizeof out_header);
-            for (std::vector<uint8_t> body : {r.body1, r.body2}) {
-                if (body.empty())
+            for (const std::vector<uint8_t>* body : {&r.body1, &r.body2}) {
+                if (body->empty())
                     continue;
-                run_piece(*key, options_.iv, body.data(), body.size(), BLOWFISH_ENCRYPT);
-                wire.insert(wire.end(), body.begin(), body.end());
+                const size_t at = wire.size();
+                wire.insert(wire.end(), body->begin(), body->end());
+                run_piece(*key, options_.iv, wire.data() + at, body->size(), BLOWFISH_ENCRYPT);
             }
         };
         encode(rep, true);
