@@ -356,6 +356,12 @@ int rmc_channel_send(const rmc_channel& ch, rmc_message* m, int flags)
 
     int err = errno;
     if (free_after) {
+        // A send cut short leaves plain text behind (a login's password):
+        // nothing a send frees keeps it.
+        if (b1)
+            wipe(b1, n1);
+        if (b2)
+            wipe(b2, n2);
         std::free(b1);
         std::free(b2);
     }

@@ -73,8 +73,11 @@ int rmc_receive_message(int socket, rmc_message* message, int flags, const uint8
 int rmc_receive_bytes(int socket, void* destination, size_t count, const uint8_t key[RMC_KEY_SIZE]);
 
 // The same on an appliance store's connection, under its connection key.
+// Requests answered by several replies send once and receive in turn;
+// `whole`, when given, tells a refused reply (still in step) from a failed
+// receive (the connection is then out of step and no later receive waits).
 int rmc_send(config_store* store, rmc_message* message, int flags);
-int rmc_receive(config_store* store, rmc_message* message, int flags);
+int rmc_receive(config_store* store, rmc_message* message, int flags, bool* whole = nullptr);
 
 // One piece enciphered or deciphered from the vector (the stored network key
 // is kept this way too).

@@ -383,7 +383,10 @@ int rmc_send(config_store* store, rmc_message* message, int flags)
     return on_connection(store, [&](const rmc_channel& ch) { return rmc_channel_send(ch, message, flags); });
 }
 
-int rmc_receive(config_store* store, rmc_message* message, int flags)
+int rmc_receive(config_store* store, rmc_message* message, int flags, bool* whole)
 {
-    return on_connection(store, [&](const rmc_channel& ch) { return rmc_channel_receive(ch, message, flags); });
+    if (whole)
+        *whole = false;
+    return on_connection(store,
+                         [&](const rmc_channel& ch) { return rmc_channel_receive(ch, message, flags, whole); });
 }

@@ -1,6 +1,7 @@
 // fake_appliance.cpp -- the loopback "RMC1" appliance of the tests.
 #include "tests/support/fake_appliance.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -215,6 +216,7 @@ void FakeAppliance::serve(int fd, int serial)
     blowfish_set_key(&other, 7, other_key);
     const blowfish_schedule* current = &network;
     std::string why;
+    Session state;
 
     for (;;) {
         uint8_t header[HEADER];
@@ -256,28 +258,37 @@ void FakeAppliance::serve(int fd, int serial)
 
         uint8_t session_key[16];
         bool handshake = false;
-        Reply rep = answer(req, session_key, &handshake);
+        Reply rep = answer(req, state, session_key, &handshake);
         Misbehaviour how;
         bool odd = take_misbehaviour(req.command, &how);
 
-        // The reply: header and bodies, each enciphered from the vector.
+        // The reply and the messages that follow it unasked: header and
+        // bodies, each enciphered from the vector.
         const blowfish_schedule* key = odd && how.other_key ? &other : current;
-        uint8_t out_header[HEADER] = {};
-        std::memcpy(out_header, odd && how.wrong_magic ? "RMC0" : "RMC1", 4);
-        put_be16(out_header + 4, req.command);
-        const uint32_t announced1 = odd && how.announce1 ? how.announce1 : static_cast<uint32_t>(rep.body1.size());
-        put_be32(out_header + 8, announced1);
-        put_be32(out_header + 12, static_cast<uint32_t>(rep.body2.size()));
-        put_be16(out_header + 16, static_cast<uint16_t>(rep.code));
-        std::memcpy(out_header + 20, rep.text.data(), rep.text.size() < TEXT_FIELD - 1 ? rep.text.size() : TEXT_FIELD - 1);
-        run_piece(*key, options_.iv, out_header, sizeof out_header, BLOWFISH_ENCRYPT);
-        std::vector<uint8_t> wire(out_header, out_header + sizeof out_header);
-        for (std::vector<uint8_t> body : {rep.body1, rep.body2}) {
-            if (body.empty())
-                continue;
-            run_piece(*key, options_.iv, body.data(), body.size(), BLOWFISH_ENCRYPT);
-            wire.insert(wire.end(), body.begin(), body.end());
-        }
+        std::vector<uint8_t> wire;
+        auto encode = [&](const Reply& r, bool first) {
+            uint8_t out_header[HEADER] = {};
+            std::memcpy(out_header, odd && how.wrong_magic ? "RMC0" : "RMC1", 4);
+            put_be16(out_header + 4, req.command);
+            const uint32_t announced1 =
+                first && odd && how.announce1 ? how.announce1 : static_cast<uint32_t>(r.body1.size());
+            put_be32(out_header + 8, announced1);
+            put_be32(out_header + 12, static_cast<uint32_t>(r.body2.size()));
+            put_be16(out_header + 16, static_cast<uint16_t>(r.code));
+            std::memcpy(out_header + 20, r.text.data(), r.text.size() < TEXT_FIELD - 1 ? r.text.size() : TEXT_FIELD - 1);
+            run_piece(*key, options_.iv, out_header, sizeof out_header, BLOWFISH_ENCRYPT);
+            wire.insert(wire.end(), out_header, out_header + sizeof out_header);
+            for (const std::vector<uint8_t>* body : {&r.body1, &r.body2}) {
+                if (body->empty())
+                    continue;
+                const size_t at = wire.size();
+                wire.insert(wire.end(), body->begin(), body->end());
+                run_piece(*key, options_.iv, wire.data() + at, body->size(), BLOWFISH_ENCRYPT);
+            }
+        };
+        encode(rep, true);
+        for (const Reply& next : rep.then)
+            encode(next, false);
 
         if (odd && how.delay_ms > 0 && wait_stop(how.delay_ms)) {
             why = "stopped";
@@ -316,7 +327,8 @@ void FakeAppliance::serve(int fd, int serial)
     ended(why);
 }
 
-FakeAppliance::Reply FakeAppliance::answer(const Request& req, uint8_t session_key[16], bool* handshake)
+FakeAppliance::Reply FakeAppliance::answer(const Request& req, Session& session, uint8_t session_key[16],
+                                           bool* handshake)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     log_.push_back(req);
@@ -397,6 +409,10 @@ FakeAppliance::Reply FakeAppliance::answer(const Request& req, uint8_t session_k
     default:
         break;
     }
+    bool known = false;
+    rep = answer_admin(req, session, &known);
+    if (known)
+        return rep;
     // A section command keeps the section as the records its loader reads.
     for (size_t i = 0; i < config_section_count; ++i) {
         const section_desc& d = config_sections[i];
@@ -414,6 +430,129 @@ FakeAppliance::Reply FakeAppliance::answer(const Request& req, uint8_t session_k
         return result(1);
     }
     return refusal(EINVAL, "Unknown command");
+}
+
+// The administration commands; `known` is cleared for any other command.
+// Called with the lock held.
+FakeAppliance::Reply FakeAppliance::answer_admin(const Request& req, Session& session, bool* known)
+{
+    *known = true;
+    auto text_at = [&](size_t offset, size_t field) {
+        if (req.body1.size() <= offset)
+            return std::string();
+        const char* p = reinterpret_cast<const char*>(req.body1.data() + offset);
+        return std::string(p, text_len(p, std::min(field, req.body1.size() - offset)));
+    };
+    Reply rep;
+    switch (req.command) {
+    case 52:    // update the content-filter lists
+    case 240:   // reboot
+    case 241:   // halt
+    case 245:   // e-mail the configuration summary
+        if (req.command == 245 && req.body1.size() != 1568)
+            return refusal(EINVAL, "Bad summary request");
+        return result(1);
+    case 210: {  // login challenge
+        if (req.body1.size() != 296)
+            return refusal(EINVAL, "Bad challenge request");
+        session.user = text_at(0, 40);
+        session.challenge = challenge_;
+        rep.body1.assign(296, 0);
+        std::memcpy(rep.body1.data(), session.user.data(), session.user.size());
+        std::memcpy(rep.body1.data() + 40, challenge_.data(), std::min<size_t>(challenge_.size(), 256));
+        return rep;
+    }
+    case 211: {  // login
+        if (req.body1.size() != 296)
+            return refusal(EINVAL, "Bad login request");
+        const bool accepted = !session.challenge.empty() && text_at(0, 40) == session.user &&
+                              session.user == account_user_ && text_at(40, 128) == session.challenge &&
+                              text_at(168, 128) == account_password_;
+        return result(accepted ? 1 : 0);
+    }
+    case 230: {  // report
+        if (req.body1.size() != 4)
+            return refusal(EINVAL, "Bad report request");
+        auto it = reports_.find(get_be32(req.body1.data()));
+        if (it == reports_.end())
+            return refusal(ENOENT, "No such report");
+        rep.body1.assign(it->second.begin(), it->second.end());
+        rep.body1.push_back(0);
+        return rep;
+    }
+    case 235:    // runtime upload
+        if (req.body1.size() != 20)
+            return refusal(EINVAL, "Bad runtime header");
+        uploaded_header_ = req.body1;
+        uploaded_rest_ = req.body2;
+        return rep;
+    case 242:
+        return result(clock_);
+    case 243:
+        if (req.body1.size() != 4)
+            return refusal(EINVAL, "Bad clock");
+        clock_ = get_le32(req.body1.data());
+        return result(1);
+    case 246: {  // ping and trace route: one reply per output text, then an empty one
+        if (req.body1.size() != 132)
+            return refusal(EINVAL, "Bad host request");
+        const uint32_t flags = get_le32(req.body1.data());
+        if (session.trace_next < 0)
+            session.trace_next = 0;
+        if ((flags & 2) || session.trace_next >= static_cast<long>(trace_output_.size())) {
+            session.trace_next = -1;
+            return rep;
+        }
+        return trace_output(trace_output_[static_cast<size_t>(session.trace_next++)]);
+    }
+    case 248:
+        if (req.body1.size() != 1520)
+            return refusal(EINVAL, "Bad interface table");
+        interfaces_ = req.body1;
+        return result(1);
+    case 249: {  // message log: pages of 20 lines; word 0 stops; then one closing reply
+        if (req.body1.size() != 4)
+            return refusal(EINVAL, "Bad log request");
+        const bool go_on = get_le32(req.body1.data()) != 0;
+        const bool running = session.log_next >= 0;
+        if (!running)
+            session.log_next = 0;
+        std::vector<std::string> page;
+        if (go_on || !running) {
+            const size_t first = static_cast<size_t>(session.log_next);
+            for (size_t i = first; i < log_lines_.size() && i < first + 20; ++i)
+                page.push_back(log_lines_[i]);
+            session.log_next += static_cast<long>(page.size());
+        }
+        const bool more = (go_on || !running) && session.log_next < static_cast<long>(log_lines_.size());
+        rep.body1 = log_page(more, page);
+        if (!more) {
+            session.log_next = -1;
+            rep.then.push_back(Reply{});
+        }
+        return rep;
+    }
+    default:
+        *known = false;
+        return rep;
+    }
+}
+
+std::vector<uint8_t> FakeAppliance::log_page(bool more, const std::vector<std::string>& lines, long count)
+{
+    std::vector<uint8_t> page(5128, 0);
+    put_le32(page.data(), more ? 1 : 0);
+    put_le32(page.data() + 4, count < 0 ? static_cast<uint32_t>(lines.size()) : static_cast<uint32_t>(count));
+    for (size_t i = 0; i < lines.size() && i < 20; ++i)
+        std::memcpy(page.data() + 8 + 256 * i, lines[i].data(), std::min<size_t>(lines[i].size(), 256));
+    return page;
+}
+
+FakeAppliance::Reply FakeAppliance::trace_output(const std::string& text)
+{
+    Reply r = result(1);
+    r.body2.assign(text.begin(), text.end());
+    return r;
 }
 
 bool FakeAppliance::take_misbehaviour(uint16_t command, Misbehaviour* how)
@@ -495,6 +634,61 @@ void FakeAppliance::misbehave(const Misbehaviour& how, uint16_t command, int tim
 {
     std::lock_guard<std::mutex> lock(mutex_);
     misbehaviours_.push_back({how, command, times});
+}
+
+void FakeAppliance::set_challenge(const std::string& text)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    challenge_ = text;
+}
+
+void FakeAppliance::set_account(const std::string& user, const std::string& password)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    account_user_ = user;
+    account_password_ = password;
+}
+
+void FakeAppliance::set_report(uint32_t number, const std::string& html)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    reports_[number] = html;
+}
+
+void FakeAppliance::set_clock(uint32_t seconds)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    clock_ = seconds;
+}
+
+uint32_t FakeAppliance::clock() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return clock_;
+}
+
+void FakeAppliance::set_trace_output(const std::vector<std::string>& texts)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    trace_output_ = texts;
+}
+
+void FakeAppliance::set_log(const std::vector<std::string>& lines)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    log_lines_ = lines;
+}
+
+std::vector<uint8_t> FakeAppliance::uploaded_header() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return uploaded_header_;
+}
+
+std::vector<uint8_t> FakeAppliance::uploaded_rest() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return uploaded_rest_;
 }
 
 std::vector<FakeAppliance::Request> FakeAppliance::requests() const

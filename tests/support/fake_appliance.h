@@ -19,9 +19,14 @@
 // as the records the section loaders read back; the DNS server's domains,
 // which follow its section, as "do<n>" and "doh<n>" in the order they
 // come), the write frame (220,
-// 221), the NIC list (91), the version word (244) and the interface table
-// (247). Replies can be replaced per command, and the next replies can be
-// made to misbehave. Every decoded request is logged. Everything it does is
+// 221), the NIC list (91), the version word (244), the interface table
+// (247, 248), and the administration commands: the content-list update
+// (52), the login challenge and login (210, 211), reports (230), a runtime
+// upload (235), halt and reboot (240, 241), its clock (242, 243), the
+// e-mailed summary (245), ping and trace route with one reply per output
+// text (246) and the message log in pages with its closing reply (249).
+// Replies can be replaced per command, a reply can bring further messages
+// that no request asked for, and the next replies can be made to misbehave. Every decoded request is logged. Everything it does is
 // bounded in time: idle connections are closed, the listener stops after its
 // lifetime, and the destructor ends it all.
 //
@@ -47,9 +52,15 @@ public:
         std::string text;
         std::vector<uint8_t> body1;
         std::vector<uint8_t> body2;
+        std::vector<Reply> then;   // sent right after this one, unasked (a closing reply)
     };
     static Reply result(uint32_t word, int code = 0, const std::string& text = "");
     static Reply refusal(int code, const std::string& text = "");
+    // A message log page (body 1 of 5128 bytes): flags word, line count, 20
+    // lines of 256 bytes; `count` overrides the count written (-1: lines.size()).
+    static std::vector<uint8_t> log_page(bool more, const std::vector<std::string>& lines, long count = -1);
+    // One ping or trace-route output reply: a word in body 1, the text in body 2.
+    static Reply trace_output(const std::string& text);
 
     // How the next replies misbehave.
     struct Misbehaviour {
@@ -98,6 +109,20 @@ public:
     void set_interfaces(const std::vector<uint8_t>& body);   // reply of 247
     void set_version(uint32_t word);                         // result of 244
     void set_valid(uint32_t word);                           // result of 4
+    // The login: the challenge handed out (210) and the account that 211
+    // accepts, with the challenge handed out on the same connection.
+    void set_challenge(const std::string& text);
+    void set_account(const std::string& user, const std::string& password);
+    void set_report(uint32_t number, const std::string& html);   // 230; others are refused
+    void set_clock(uint32_t seconds);                            // 242; 243 sets it too
+    uint32_t clock() const;
+    // The texts a ping or trace route answers, one reply each (246).
+    void set_trace_output(const std::vector<std::string>& texts);
+    // The message log, served in pages of 20 lines (249).
+    void set_log(const std::vector<std::string>& lines);
+    // The last runtime upload (235): header and the rest.
+    std::vector<uint8_t> uploaded_header() const;
+    std::vector<uint8_t> uploaded_rest() const;
 
     // The next `times` replies to `command` (0: to any command) misbehave.
     void misbehave(const Misbehaviour& how, uint16_t command = 0, int times = 1);
@@ -120,7 +145,15 @@ public:
 private:
     void accept_loop();
     void serve(int fd, int serial);
-    Reply answer(const Request& request, uint8_t session_key[16], bool* handshake);
+    // What one connection's exchanges in progress have got to.
+    struct Session {
+        std::string user;        // of the last challenge
+        std::string challenge;   // handed out on this connection
+        long trace_next = -1;    // next output text of a ping run, -1: none running
+        long log_next = -1;      // next line of a log read, -1: none running
+    };
+    Reply answer(const Request& request, Session& session, uint8_t session_key[16], bool* handshake);
+    Reply answer_admin(const Request& request, Session& session, bool* known);
     bool take_misbehaviour(uint16_t command, Misbehaviour* how);
     bool wait_stop(int ms);   // true when stopping
     void ended(const std::string& how);
@@ -148,6 +181,15 @@ private:
     std::vector<uint8_t> interfaces_;
     uint32_t version_;
     uint32_t valid_ = 1;
+    std::string challenge_ = "7f3a9c21e5b04d68";
+    std::string account_user_ = "admin";
+    std::string account_password_ = "admin-password";
+    std::map<uint32_t, std::string> reports_;
+    uint32_t clock_ = 0;
+    std::vector<std::string> trace_output_;
+    std::vector<std::string> log_lines_;
+    std::vector<uint8_t> uploaded_header_;
+    std::vector<uint8_t> uploaded_rest_;
     int next_domain_ = 0;   // index of the next DNS server domain (command 13)
     std::vector<Request> log_;
     std::vector<std::string> endings_;
