@@ -11,6 +11,7 @@
 #include "config/bytes.h"
 #include "config/counts.h"
 #include "shell/about_dlg.h"
+#include "shell/library_settings.h"
 #include "shell/main_frame.h"
 #include "shell/message_helpers.h"
 #include "shell/numeric_string.h"
@@ -77,6 +78,8 @@ bool CVelkadmApp::InitInstance()
     SetRegistryKey(QStringLiteral("ZPL"));
     LoadStdProfileSettings(RECENT_FILE_COUNT);
     m_nDefaultProduct = GetProfileInt(QStringLiteral("Settings"), QStringLiteral("Default Product"), DEFAULT_PRODUCT);
+    // The link's vector, default key and reply wait, and the floppy devices.
+    ApplyLibrarySettings(*this);
 
     // 7. The grid kit.
     InitGridKit();
