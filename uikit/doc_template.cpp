@@ -72,16 +72,24 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(const QString* name, bool make_v
                 CloseAll();
             return nullptr;
         }
-    } else if (!document->OnOpenDocument(*name)) {
-        if (created) {
-            CloseAll();
-        } else if (document->IsModified()) {
-            // The failed open touched the old contents: start afresh.
-            document->SetTitle(LoadResString(IDS_UNTITLED));
-            document->OnNewDocument();
-        }
-        return nullptr;
     } else {
+        // An open marks the document modified once it has touched the
+        // contents; a failure before that keeps the document as it was,
+        // its modified flag included.
+        bool was_modified = document->IsModified();
+        document->SetModifiedFlag(false);
+        if (!document->OnOpenDocument(*name)) {
+            if (created) {
+                CloseAll();
+            } else if (document->IsModified()) {
+                // The failed open touched the old contents: start afresh.
+                document->SetTitle(LoadResString(IDS_UNTITLED));
+                document->OnNewDocument();
+            } else {
+                document->SetModifiedFlag(was_modified);
+            }
+            return nullptr;
+        }
         document->SetPathName(*name);
     }
     if (created && app && !app->m_pMainWnd)
