@@ -2,18 +2,24 @@
 #include "shell/main_frame.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 
+#include "shell/config_source_dlg.h"
+#include "shell/network_key_cmds.h"
+#include "shell/product_version.h"
 #include "shell/project_toolbar.h"
 #include "shell/splash_wnd.h"
 #include "shell/velkadm_app.h"
 #include "shell/velkadm_doc.h"
 #include "uikit/command_set.h"
 #include "uikit/command_table.h"
+#include "uikit/message_sink.h"
+#include "uikit/modal.h"
 #include "uikit/recent_file_list.h"
 #include "uikit/res_strings.h"
 #include "uikit/view.h"
@@ -23,6 +29,23 @@ CMainFrame::CMainFrame()
     setObjectName(QStringLiteral("mainFrame"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/vkadmin.png")));
     setMinimumSize(MIN_WIDTH, MIN_HEIGHT);
+    MapCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
+    MapCommand(ID_FILE_MERGE, [this] { OnFileMerge(); });
+    MapUpdate(ID_FILE_MERGE, OnUpdateAlwaysEnabled);
+    MapCommand(ID_FILE_SAVE, [this] { OnFileSave(); });
+    MapUpdate(ID_FILE_SAVE, [this](CCmdUI* ui) { OnUpdateFileSave(ui); });
+    MapCommand(ID_FILE_SAVE_AS, [this] { OnFileSaveAs(); });
+    // The network key commands, until the view takes them over.
+    MapCommand(ID_NETKEY_LOAD, [] { NetKeyLoad(GetCurrentDocument()); });
+    MapUpdate(ID_NETKEY_LOAD, OnUpdateNetKeyLoad);
+    MapCommand(ID_NETKEY_SAVE, [] { NetKeySave(GetCurrentDocument()); });
+    MapUpdate(ID_NETKEY_SAVE, OnUpdateAlwaysEnabled);
+    MapCommand(ID_NETKEY_NEW, [] { NetKeyNew(GetCurrentDocument()); });
+    MapUpdate(ID_NETKEY_NEW, OnUpdateAlwaysEnabled);
+    MapCommand(ID_NETKEY_DEFAULT, [] { NetKeyDefault(GetCurrentDocument()); });
+    MapUpdate(ID_NETKEY_DEFAULT, OnUpdateAlwaysEnabled);
+    MapCommand(ID_NETKEY_CLEAR, [] { NetKeyClear(GetCurrentDocument()); });
+    MapUpdate(ID_NETKEY_CLEAR, [](CCmdUI* ui) { OnUpdateNetKeyClear(GetCurrentDocument(), ui); });
     MapCommand(ID_FILE_LOGOFF, [this] { OnLogOff(); });
     MapUpdate(ID_FILE_LOGOFF, [this](CCmdUI* ui) { OnUpdateLogOff(ui); });
     MapCommand(ID_SECTION_ALIASES, [this] { OnRelayToView(ID_SECTION_ALIASES); });
@@ -77,6 +100,9 @@ bool CMainFrame::CreateProjectToolBar()
 
 bool CMainFrame::OnClose()
 {
+    // The transfer thread works on the document until it has ended.
+    if (CVelkadmDoc::IsTransferRunning())
+        return false;
     if (CVelkadmApp* app = GetVelkadmApp())
         app->SaveMruLists();
     return CPersistentFrame::OnClose();
@@ -86,6 +112,82 @@ void CMainFrame::SetStatusText(const QString& text)
 {
     if (m_wndStatusBar)
         m_wndStatusBar->showMessage(text);
+}
+
+command_route CMainFrame::GetCommandRoute()
+{
+    if (CVelkadmDoc::IsTransferRunning())
+        return {};
+    return CPersistentFrame::GetCommandRoute();
+}
+
+void CMainFrame::OnFileOpen()
+{
+    CConfigSourceDlg dialog(this);
+    dialog.SetMode(CConfigSourceDlg::MODE_OPEN, true, true);
+    if (DoModal(dialog) != QDialog::Accepted)
+        return;
+    g_bLoadConfig = dialog.m_bConfig ? 1 : 0;
+    g_bLoadRuntime = dialog.m_bRuntime ? 1 : 0;
+    if (CVelkadmApp* app = GetVelkadmApp())
+        app->OpenDocumentFile(dialog.m_strName);
+}
+
+void CMainFrame::OnFileMerge()
+{
+    CVelkadmDoc* document = GetCurrentDocument();
+    if (!document)
+        return;
+    if (AfxMessageBox(IDS_CONFIRM_MERGE, MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
+        return;
+    CConfigSourceDlg dialog(this);
+    dialog.SetMode(CConfigSourceDlg::MODE_MERGE, true, true);
+    if (DoModal(dialog) != QDialog::Accepted)
+        return;
+    CConfigArchive archive;
+    archive.m_strPath = dialog.m_strName;
+    if (!IsFloppySource(archive.m_strPath) && !IsApplianceSource(archive.m_strPath))
+        archive.m_nLength = static_cast<uint64_t>(QFileInfo(archive.m_strPath).size());
+    g_bLoadConfig = dialog.m_bConfig ? 1 : 0;
+    g_bLoadRuntime = dialog.m_bRuntime ? 1 : 0;
+    // The chosen parts replace the document's; its title, path, connection
+    // and modified flag stay. A merge that failed changed nothing.
+    if (!document->Serialize(archive))
+        return;
+    // From now on every whole save carries the merge mark, until the part
+    // flags are reset by a recent-file open.
+    g_bMerge = 1;
+    document->UpdateAllViews(nullptr, 0);
+}
+
+void CMainFrame::OnFileSave()
+{
+    CVelkadmDoc* document = GetCurrentDocument();
+    if (!document)
+        return;
+    if (document->m_pConnection &&
+        AfxMessageBox(IDS_CONFIRM_SAVE_ALL, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
+        return;
+    document->DoFileSave();
+}
+
+void CMainFrame::OnUpdateFileSave(CCmdUI* ui)
+{
+    // An appliance before 3.1 cannot take a whole configuration; major and
+    // minor count each on its own.
+    CVelkadmDoc* document = GetCurrentDocument();
+    bool enable = true;
+    if (document && document->m_bRemote) {
+        CProductVersion version(document->m_Config.version);
+        enable = version.GetMajor() >= 3 && version.GetMinor() >= 1;
+    }
+    ui->Enable(enable);
+}
+
+void CMainFrame::OnFileSaveAs()
+{
+    if (CVelkadmDoc* document = GetCurrentDocument())
+        document->DoSave(QString(), true);
 }
 
 void CMainFrame::OnLogOff()

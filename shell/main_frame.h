@@ -28,6 +28,15 @@ public:
     // The text of the status bar's message pane.
     void SetStatusText(const QString& text);
 
+    // While a transfer owns the document no command runs.
+    command_route GetCommandRoute() override;
+
+    void OnFileOpen();
+    void OnFileMerge();
+    // Save and Save As, until the view takes them over.
+    void OnFileSave();
+    void OnUpdateFileSave(CCmdUI* ui);
+    void OnFileSaveAs();
     void OnLogOff();
     void OnUpdateLogOff(CCmdUI* ui);
     // Hands the command on to the view unchanged.

@@ -180,7 +180,7 @@ void CVelkadmApp::OnUpdateRecentFile(CCmdUI* ui)
     int index = ui->m_nID - ID_FILE_MRU_FIRST;
     bool listed = m_pRecentFileList && index < m_pRecentFileList->GetSize() &&
                   !(*m_pRecentFileList)[index].isEmpty();
-    ui->Enable(listed && CVelkadmDoc::CanOpenSources());
+    ui->Enable(listed);
 }
 
 void CVelkadmApp::ResetTransferFlags()

@@ -156,7 +156,7 @@ private slots:
         QCOMPARE(session.Frame()->windowTitle(), QString("Untitled - VKAdmin"));
     }
 
-    void menuListsTheEntriesDisabledUntilOpeningWorks()
+    void menuListsTheEntriesAndOpensThem()
     {
         {
             CProfile profile("ZPL", "VKAdmin");
@@ -172,8 +172,7 @@ private slots:
         QCOMPARE(first->text(), QString("&1 /cfg/one.flp"));
         QVERIFY(first->isVisible());
         QVERIFY(!second->isVisible());
-        // The document cannot open sources yet.
-        QVERIFY(!first->isEnabled());
+        QVERIFY(first->isEnabled());
     }
 };
 
