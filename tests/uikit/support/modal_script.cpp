@@ -86,15 +86,6 @@ int WaitForDialogEnd(QDialog& dialog, int timeout_ms)
     return dialog.result();
 }
 
-template <typename T>
-T* DialogItem(QWidget& dialog, int id)
-{
-    return dialog.findChild<T*>(QStringLiteral("id%1").arg(id));
-}
-
-template QLineEdit* DialogItem<QLineEdit>(QWidget&, int);
-template QAbstractButton* DialogItem<QAbstractButton>(QWidget&, int);
-
 void TypeText(QWidget& dialog, int id, const QString& text)
 {
     // Only what a user could reach: an enabled field.

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 #include <deque>
 #include <functional>
@@ -11,7 +12,6 @@
 #include <utility>
 
 class QDialog;
-class QWidget;
 
 // Installed as the modal runner while it lives. Each dialog that runs
 // modally goes to the next step scripted for its object name (the step
@@ -52,7 +52,10 @@ int WaitForDialogEnd(QDialog& dialog, int timeout_ms = 10000);
 
 // The dialog's child "idNNNN".
 template <typename T>
-T* DialogItem(QWidget& dialog, int id);
+T* DialogItem(QWidget& dialog, int id)
+{
+    return dialog.findChild<T*>(QStringLiteral("id%1").arg(id));
+}
 
 // Replaces the text of an enabled line edit as typing would (its edit
 // notices fire).
