@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds and runs every test: a normal build, then an
-# AddressSanitizer + UndefinedBehaviorSanitizer build, then the fuzz targets
-# for a short bounded time over their corpus.
+# AddressSanitizer + UndefinedBehaviorSanitizer build, then a ThreadSanitizer
+# build of the console's transfer tests, then the fuzz targets for a short
+# bounded time over their corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -28,6 +29,18 @@ cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0" \
     ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+echo "== thread sanitizer build (transfer tests)"
+# Only the tests whose threads share the document, its connection and the
+# GUI are built and run here. Qt's own ordering is invisible to the checker:
+# tests/tsan.supp names Qt's internals, and GLib's slice cache is turned off
+# so that it hands no memory between threads behind the checker's back.
+tsan_tests=(shell_test_transfer shell_test_document shell_test_login)
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-fsanitize=thread \
+    -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread "${launcher[@]}" >/dev/null
+cmake --build build-tsan -j "$jobs" --target "${tsan_tests[@]}"
+G_SLICE=always-malloc TSAN_OPTIONS="suppressions=$root/tests/tsan.supp:history_size=5" \
+    ctest --test-dir build-tsan --output-on-failure -j "$jobs" -R '^shell\.test_(transfer|document|login)$'
 
 echo "== fuzz targets (${fuzz_seconds}s each)"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVK_FUZZ=ON -DVK_TESTS=OFF \

@@ -544,7 +544,9 @@ private slots:
         CScriptedModalRunner::step login = LoginStep("admin", {"admin-password"});
         runner().Expect("id197", [&](QDialog& dialog) {
             gated = CVelkadmDoc::IsTransferRunning() && frame->GetCommandRoute().empty();
+            frame->show();
             refused_close = !frame->close() && frame->isVisible();
+            frame->hide();
             CVelkadmDoc::RunAfterTransfer([&] { deferred_ran = true; });
             deferred_ran_early = deferred_ran;
             TypeText(dialog, 1198, "admin");

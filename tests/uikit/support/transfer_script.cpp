@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <cstdio>
@@ -13,6 +14,7 @@
 
 #include "config/config_ops.h"
 #include "shell/login_dlg.h"
+#include "shell/main_frame.h"
 #include "shell/transfer_progress_dlg.h"
 #include "shell/splash_wnd.h"
 #include "shell/velkadm_doc.h"
@@ -23,8 +25,16 @@
 
 ConsoleFixture::ConsoleFixture() : session(std::make_unique<AppSession>())
 {
+    // Qt paints parts of large windows on its thread pool; one pool thread
+    // keeps that work in one place, which thread checkers follow better.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     started = session->Start();
     CSplashWnd::HideSplashScreen();
+    // Nothing here looks at the main window; left hidden, it is not painted
+    // (Qt paints large windows on threads of its own, which thread checkers
+    // cannot follow).
+    if (session->Frame())
+        session->Frame()->hide();
 }
 
 ConsoleFixture::~ConsoleFixture()

@@ -23,8 +23,8 @@ class CVelkadmDoc;
 class FakeAppliance;
 class QTimer;
 
-// A started console on scratch settings (splash window gone), with the
-// scripted message sink and modal runner.
+// A started console on scratch settings (splash window gone, main window
+// hidden), with the scripted message sink and modal runner.
 struct ConsoleFixture {
     ConsoleFixture();
     ~ConsoleFixture();
