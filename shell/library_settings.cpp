@@ -39,32 +39,28 @@ void report_bad(const QString& entry)
     AfxMessageBox(AfxFormatString1(IDS_BAD_SETTING, entry), MB_ICONEXCLAMATION);
 }
 
+// A setting of size bytes in hexadecimal, handed to set when it is usable.
+void apply_hex(const CWinApp& app, const QString& entry, size_t size, void (*set)(const uint8_t*))
+{
+    QString text = app.GetProfileString(SETTINGS, entry).trimmed();
+    if (text.isEmpty())
+        return;
+    uint8_t value[RMC_IV_SIZE > RMC_KEY_USED ? RMC_IV_SIZE : RMC_KEY_USED];
+    if (size <= sizeof value && parse_hex(text, value, static_cast<int>(size)))
+        set(value);
+    else
+        report_bad(entry);
+}
+
 }  // namespace
 
 void ApplyLibrarySettings(const CWinApp& app)
 {
-    const QString iv_entry = QStringLiteral("Initialisation Vector");
-    QString text = app.GetProfileString(SETTINGS, iv_entry).trimmed();
-    if (!text.isEmpty()) {
-        uint8_t iv[RMC_IV_SIZE];
-        if (parse_hex(text, iv, sizeof iv))
-            rmc_set_iv(iv);
-        else
-            report_bad(iv_entry);
-    }
-
-    const QString key_entry = QStringLiteral("Default Network Key");
-    text = app.GetProfileString(SETTINGS, key_entry).trimmed();
-    if (!text.isEmpty()) {
-        uint8_t key[RMC_KEY_USED];
-        if (parse_hex(text, key, sizeof key))
-            rmc_set_default_network_key(key);
-        else
-            report_bad(key_entry);
-    }
+    apply_hex(app, QStringLiteral("Initialisation Vector"), RMC_IV_SIZE, rmc_set_iv);
+    apply_hex(app, QStringLiteral("Default Network Key"), RMC_KEY_USED, rmc_set_default_network_key);
 
     const QString wait_entry = QStringLiteral("Reply Wait");
-    text = app.GetProfileString(SETTINGS, wait_entry).trimmed();
+    QString text = app.GetProfileString(SETTINGS, wait_entry).trimmed();
     if (!text.isEmpty()) {
         bool ok = false;
         int milliseconds = text.toInt(&ok);

@@ -232,6 +232,15 @@ void CMyThread::Fail(int result, int string_id)
     Fail(result, FormatErrorMessage(string_id));
 }
 
+void CMyThread::FailUnlessCancelled(int string_id)
+{
+    // A library routine stopped by Cancel fails like any other.
+    if (Cancelled())
+        m_pRequest->m_nResult = TRANSFER_CANCELLED;
+    else
+        Fail(TRANSFER_FAILED, string_id);
+}
+
 void CMyThread::Fail(int result, const QString& text)
 {
     *m_pRequest->m_pErrorText = text;
@@ -407,10 +416,7 @@ void CMyThread::DoLoad()
         m_pRequest->m_Runtime.assign(g_nRuntimeImageSize, 0);
         if (!disk_read_image(store, 1, m_pRequest->m_Runtime.data(), CTransferProgressDlg::OnTrackProgress,
                              m_pProgressDlg)) {
-            if (Cancelled())
-                m_pRequest->m_nResult = TRANSFER_CANCELLED;
-            else
-                Fail(TRANSFER_FAILED, IDS_RUNTIME_LOAD_FAILED);
+            FailUnlessCancelled(IDS_RUNTIME_LOAD_FAILED);
             return;
         }
         m_pRequest->m_bRuntimeDone = true;
@@ -455,10 +461,7 @@ void CMyThread::DoSave()
         m_pProgressDlg->SetMode(CTransferProgressDlg::MODE_SAVE_RUNTIME);
         if (!disk_write_image(store, 1, m_pDocument->m_pRuntimeImage.data(), CTransferProgressDlg::OnTrackProgress,
                               m_pProgressDlg)) {
-            if (Cancelled())
-                m_pRequest->m_nResult = TRANSFER_CANCELLED;
-            else
-                Fail(TRANSFER_FAILED, IDS_RUNTIME_SAVE_FAILED);
+            FailUnlessCancelled(IDS_RUNTIME_SAVE_FAILED);
             return;
         }
         if (m_pDocument->m_bFloppy && !store_is_valid(store) && !store_format(store)) {
@@ -475,10 +478,7 @@ void CMyThread::DoSave()
         if (g_bMerge)
             m_pDocument->m_Config.prefs.state_flags |= PREFS_STATE_MERGED;
         if (!config_save(store, &m_pDocument->m_Config, 1, 1)) {
-            if (Cancelled())
-                m_pRequest->m_nResult = TRANSFER_CANCELLED;
-            else
-                Fail(TRANSFER_FAILED, IDS_CONFIG_SAVE_FAILED);
+            FailUnlessCancelled(IDS_CONFIG_SAVE_FAILED);
             return;
         }
     }

@@ -134,6 +134,7 @@ private:
     bool Cancelled() const;
     void Fail(int result, int string_id);
     void Fail(int result, const QString& text);
+    void FailUnlessCancelled(int string_id);
 
     std::thread m_thread;
 };

@@ -7,7 +7,6 @@
 #include <filesystem>
 
 #include "config/config_ops.h"
-#include "config/dns.h"
 #include "rmc/rmc_store.h"
 #include "shell/main_frame.h"
 #include "shell/velkadm_app.h"
@@ -24,33 +23,19 @@ namespace {
 const QString LOADED = QStringLiteral("Loaded successfully.");
 const QString SAVED = QStringLiteral("Saved successfully.");
 
-QString host_name(const config_image& image)
-{
-    return QString::fromLatin1(image.netinfo.host_name, text_len(image.netinfo.host_name, sizeof image.netinfo.host_name));
-}
-
-int count_requests(const FakeAppliance& fake, uint16_t command)
-{
-    int n = 0;
-    for (const FakeAppliance::Request& request : fake.requests())
-        n += request.command == command;
-    return n;
-}
-
 }  // namespace
 
 class TestDocument : public QObject {
     Q_OBJECT
 
     std::unique_ptr<ConsoleFixture> m_fixture;
-    std::unique_ptr<TempDir> m_dir;
 
     CVelkadmDoc* doc() const { return m_fixture->Document(); }
     CScriptedMessageSink& sink() { return m_fixture->sink; }
     CScriptedModalRunner& runner() { return m_fixture->runner; }
     CVelkadmApp& app() { return m_fixture->session->app; }
     CMainFrame* frame() { return m_fixture->session->Frame(); }
-    std::string path(const char* name) const { return m_dir->path(name); }
+    std::string path(const char* name) const { return m_fixture->Path(name); }
     QString qpath(const char* name) const { return QString::fromStdString(path(name)); }
 
     // A configuration file whose host name tells it apart.
@@ -74,15 +59,9 @@ class TestDocument : public QObject {
 
     std::unique_ptr<FakeAppliance> connected(const char* host)
     {
-        auto fake = std::make_unique<FakeAppliance>();
-        link_use_fake_settings(fake->options(), 10000);
-        config_image image{};
-        MakeSampleConfig(&image);
-        set_text(image.netinfo.host_name, host);
-        bool put = PutConfiguration(*fake, &image);
-        config_free(&image);
+        auto fake = ApplianceWith(host, 10000);
         runner().Expect("id197", LoginStep("admin", {"admin-password"}));
-        if (!put || !open(QString::fromStdString(fake->name())))
+        if (!fake || !open(QString::fromStdString(fake->name())))
             return nullptr;
         sink().Clear();
         fake->clear_log();
@@ -92,17 +71,10 @@ class TestDocument : public QObject {
 private slots:
     void init()
     {
-        dnss_set_clock([] { return time_t(1700000000); });
         m_fixture = std::make_unique<ConsoleFixture>();
         QVERIFY(m_fixture->started);
-        m_dir = std::make_unique<TempDir>();
     }
-    void cleanup()
-    {
-        m_fixture.reset();
-        m_dir.reset();
-        dnss_set_clock(nullptr);
-    }
+    void cleanup() { m_fixture.reset(); }
 
     void sourceKindsByName_data()
     {
@@ -127,17 +99,12 @@ private slots:
 
     void applianceNameInCapitalsIsUsedInLowerCase()
     {
-        auto fake = std::make_unique<FakeAppliance>();
-        link_use_fake_settings(fake->options(), 10000);
-        config_image image{};
-        MakeSampleConfig(&image);
-        set_text(image.netinfo.host_name, "upper");
-        QVERIFY(PutConfiguration(*fake, &image));
-        config_free(&image);
+        auto fake = ApplianceWith("upper", 10000);
+        QVERIFY(fake);
         runner().Expect("id197", LoginStep("admin", {"admin-password"}));
         QString name = QString::fromStdString(fake->name()).toUpper().replace('/', '\\');
         QVERIFY(open("C:\\Work\\" + name));
-        QCOMPARE(host_name(doc()->m_Config), QString("upper"));
+        QCOMPARE(HostName(doc()->m_Config), QString("upper"));
         QVERIFY(store_same_url(doc()->m_pConnection, fake->name().c_str()));
         QCOMPARE(doc()->m_strDisplayName, QString::fromStdString(fake->name()).toUpper());
     }
@@ -150,7 +117,7 @@ private slots:
         const QString title = doc()->GetTitle();
         QVERIFY(!open("deradod:/10.0.0.300:77"));
         QCOMPARE(sink().Texts(), QStringList({LoadResString(IDS_BAD_DESTINATION)}));
-        QCOMPARE(host_name(doc()->m_Config), QString("kept"));
+        QCOMPARE(HostName(doc()->m_Config), QString("kept"));
         QCOMPARE(doc()->GetTitle(), title);
         QCOMPARE(runner().Ran(), QStringList());
 
@@ -185,7 +152,7 @@ private slots:
                                                         : texts[1].startsWith(LoadResString(IDS_IO_ERROR) + "\n"),
                      qPrintable(texts[1]));
             QVERIFY(doc()->IsModified());
-            QCOMPARE(host_name(doc()->m_Config), QString("mine"));
+            QCOMPARE(HostName(doc()->m_Config), QString("mine"));
             QCOMPARE(doc()->GetTitle(), title);
         }
     }
@@ -213,7 +180,7 @@ private slots:
         QVERIFY(!doc()->m_pConnection);
         QCOMPARE(doc()->GetTitle(), QString("Untitled"));
         // The configuration stays.
-        QCOMPARE(host_name(doc()->m_Config), QString("online"));
+        QCOMPARE(HostName(doc()->m_Config), QString("online"));
 
         fake = connected("again");
         QVERIFY(fake);
@@ -277,7 +244,7 @@ private slots:
         doc()->SetModifiedFlag(false);
         QVERIFY(open(qpath("image.VKrtm")));
         QCOMPARE(doc()->m_bConfigAbsent, uint8_t(1));
-        QCOMPARE(host_name(doc()->m_Config), QString());
+        QCOMPARE(HostName(doc()->m_Config), QString());
         // Saving both parts writes the runtime image alone.
         runner().Expect("id171", SourceStep(0, qpath("both.flp"), true, true));
         QVERIFY(doc()->DoSave(QString(), true));
@@ -308,13 +275,13 @@ private slots:
         // Connected: File > Save asks first; No saves nothing.
         QVERIFY(RouteCommand(frame()->GetCommandRoute(), ID_FILE_SAVE));
         QCOMPARE(sink().Texts(), QStringList({LoadResString(IDS_CONFIRM_SAVE_ALL)}));
-        QCOMPARE(count_requests(*fake, RMC_CMD_WRITE_BEGIN), 0);
+        QCOMPARE(CountRequests(*fake, RMC_CMD_WRITE_BEGIN), 0);
         // Another name handed in still goes to the appliance.
         sink().Clear();
         QVERIFY(doc()->DoSave(qpath("elsewhere.VKcfg"), true));
         QCOMPARE(sink().Texts(), QStringList({SAVED}));
-        QCOMPARE(count_requests(*fake, RMC_CMD_WRITE_BEGIN), 1);
-        QCOMPARE(count_requests(*fake, 211), 0);
+        QCOMPARE(CountRequests(*fake, RMC_CMD_WRITE_BEGIN), 1);
+        QCOMPARE(CountRequests(*fake, 211), 0);
         QVERIFY(!std::filesystem::exists(path("elsewhere.VKcfg")));
         QCOMPARE(doc()->GetPathName(), QString::fromStdString(fake->name()));
     }

@@ -8,7 +8,6 @@
 #include <filesystem>
 
 #include "config/config_ops.h"
-#include "config/dns.h"
 #include "platform/sector_device.h"
 #include "rmc/md5.h"
 #include "rmc/rmc_message.h"
@@ -38,11 +37,6 @@ void make_config(config_image* image, const char* host_name)
     set_text(image->netinfo.host_name, host_name);
 }
 
-QString host_name(const config_image& image)
-{
-    return QString::fromLatin1(image.netinfo.host_name, text_len(image.netinfo.host_name, sizeof image.netinfo.host_name));
-}
-
 // What a file holds as configuration, read with the library; a floppy
 // image has it at the floppy's place.
 bool read_config(const std::string& path, config_image* image, bool floppy_image = false)
@@ -63,13 +57,12 @@ class TestTransfer : public QObject {
     Q_OBJECT
 
     std::unique_ptr<ConsoleFixture> m_fixture;
-    std::unique_ptr<TempDir> m_dir;
 
     CVelkadmDoc* doc() const { return m_fixture->Document(); }
     CScriptedModalRunner& runner() { return m_fixture->runner; }
     CScriptedMessageSink& sink() { return m_fixture->sink; }
     CVelkadmApp& app() { return m_fixture->session->app; }
-    std::string path(const char* name) const { return m_dir->path(name); }
+    std::string path(const char* name) const { return m_fixture->Path(name); }
 
     // File > Open after the source dialog chose name and parts.
     bool open(const QString& name, bool config = true, bool runtime = true)
@@ -101,18 +94,8 @@ class TestTransfer : public QObject {
         doc()->m_bRuntimeAbsent = runtime ? 0 : 1;
     }
 
-    // A fake appliance holding a configuration named host, the link set to it.
-    std::unique_ptr<FakeAppliance> appliance(const char* host)
-    {
-        auto fake = std::make_unique<FakeAppliance>();
-        link_use_fake_settings(fake->options(), 60000);
-        config_image image{};
-        make_config(&image, host);
-        bool put = PutConfiguration(*fake, &image);
-        config_free(&image);
-        fake->clear_log();
-        return put ? std::move(fake) : nullptr;
-    }
+    // Only Cancel or an answer ends the waits here.
+    static std::unique_ptr<FakeAppliance> appliance(const char* host) { return ApplianceWith(host, 60000); }
 
     bool openWithLogin(FakeAppliance& fake, const QStringList& passwords = {"admin-password"})
     {
@@ -120,30 +103,17 @@ class TestTransfer : public QObject {
         return open(fake.name());
     }
 
-    static int count_requests(const FakeAppliance& fake, uint16_t command)
-    {
-        int n = 0;
-        for (const FakeAppliance::Request& request : fake.requests())
-            n += request.command == command;
-        return n;
-    }
-
 private slots:
     void init()
     {
-        // The DNS server's serial stamps: the same on every save of a day.
-        dnss_set_clock([] { return time_t(1700000000); });
         m_fixture = std::make_unique<ConsoleFixture>();
         QVERIFY(m_fixture->started);
-        m_dir = std::make_unique<TempDir>();
     }
     void cleanup()
     {
         m_fixture.reset();
-        m_dir.reset();
         sector_set_fault(nullptr);
         sector_set_drive_path(0, nullptr);
-        dnss_set_clock(nullptr);
     }
 
     void loadPlans_data()
@@ -248,15 +218,15 @@ private slots:
             QVERIFY(read_config(file, &direct, size == 1474560));
             QVERIFY(StreamBytes(&doc()->m_Config) == StreamBytes(&direct));
             config_free(&direct);
-            QCOMPARE(host_name(doc()->m_Config), QString("round-trip"));
+            QCOMPARE(HostName(doc()->m_Config), QString("round-trip"));
         }
         else
-            QCOMPARE(host_name(doc()->m_Config), QString());
+            QCOMPARE(HostName(doc()->m_Config), QString());
         if (runtime)
             QVERIFY(doc()->m_pRuntimeImage == runtime_bytes);
         QVERIFY(!doc()->IsModified());
         // Nothing is left beside the file.
-        QCOMPARE(m_dir->entries().size(), size_t(1));
+        QCOMPARE(m_fixture->dir->entries().size(), size_t(1));
     }
 
     void floppyGetsItsRuntimeFirstAndAnArea()
@@ -306,14 +276,14 @@ private slots:
         QCOMPARE(sink().Texts(), messages);
         QCOMPARE(runner().Ran(), QStringList({"id197"}));
         if (loaded) {
-            QCOMPARE(host_name(doc()->m_Config), QString("from-appliance"));
+            QCOMPARE(HostName(doc()->m_Config), QString("from-appliance"));
             QVERIFY(doc()->m_pConnection);
             QCOMPARE(doc()->m_bRemote, uint8_t(1));
             QCOMPARE(doc()->GetTitle(), QString::fromStdString(fake->name()));
-            QCOMPARE(count_requests(*fake, 211), passwords.size());
+            QCOMPARE(CountRequests(*fake, 211), passwords.size());
         } else {
             // Nothing changed, and the connection the transfer made is gone.
-            QCOMPARE(host_name(doc()->m_Config), QString("before"));
+            QCOMPARE(HostName(doc()->m_Config), QString("before"));
             QVERIFY(!doc()->m_pConnection);
             QCOMPARE(doc()->m_bRemote, uint8_t(0));
             QVERIFY(fake->wait_for_endings(ended + 1, 5000));
@@ -335,19 +305,15 @@ private slots:
         QCOMPARE(sink().Texts(), QStringList({LOADED}));
         QCOMPARE(doc()->m_pConnection, connection);
         QCOMPARE(first->connections(), connections);
-        QCOMPARE(count_requests(*first, 210), 0);
+        QCOMPARE(CountRequests(*first, 210), 0);
         QCOMPARE(runner().Ran(), QStringList({"id197"}));
 
         // Another one closes the first connection.
-        auto second = std::make_unique<FakeAppliance>();
-        config_image image{};
-        make_config(&image, "second");
-        QVERIFY(PutConfiguration(*second, &image));
-        config_free(&image);
-        QVERIFY(openWithLogin(*second));
+        auto second = appliance("second");
+        QVERIFY(second && openWithLogin(*second));
         QVERIFY(first->wait_for_endings(ended + 1, 5000));
         QCOMPARE(first->endings().back(), std::string("closed"));
-        QCOMPARE(host_name(doc()->m_Config), QString("second"));
+        QCOMPARE(HostName(doc()->m_Config), QString("second"));
         QVERIFY(doc()->m_pConnection);
     }
 
@@ -371,7 +337,7 @@ private slots:
         QVERIFY(RouteCommand(frame->GetCommandRoute(), ID_FILE_MERGE));
         QCOMPARE(sink().Texts(),
                  QStringList({LoadResString(IDS_CONFIRM_MERGE), LOADED}));
-        QCOMPARE(host_name(doc()->m_Config), QString("merged"));
+        QCOMPARE(HostName(doc()->m_Config), QString("merged"));
         QCOMPARE(doc()->m_pConnection, connection);
         QCOMPARE(doc()->GetTitle(), title);
         QVERIFY(doc()->IsModified());
@@ -416,7 +382,7 @@ private slots:
         QVERIFY(!open(fake->name()));
         QVERIFY(cancel.Acted());
         QCOMPARE(sink().Texts(), QStringList({CANCELLED}));
-        QCOMPARE(host_name(doc()->m_Config), QString("before"));
+        QCOMPARE(HostName(doc()->m_Config), QString("before"));
         QVERIFY(!doc()->m_pConnection);
         // The abandoned worker gives up its connection by itself.
         QVERIFY(fake->wait_for_endings(ended + 1, 5000));
@@ -443,7 +409,7 @@ private slots:
         QVERIFY(cancel.Acted());
         QVERIFY(shot.save(ArtifactPath("transfer-progress.png")));
         QCOMPARE(sink().Texts(), QStringList({CANCELLED}));
-        QCOMPARE(host_name(doc()->m_Config), QString("before"));
+        QCOMPARE(HostName(doc()->m_Config), QString("before"));
         QVERIFY(doc()->m_pRuntimeImage == runtime);
         QCOMPARE(doc()->m_bRuntimeAbsent, uint8_t(0));
         QVERIFY(!doc()->m_pConnection);
@@ -467,7 +433,7 @@ private slots:
         QCOMPARE(sink().Texts().size(), 1);
         QVERIFY(sink().Texts().first().startsWith(LoadResString(IDS_RUNTIME_SAVE_FAILED) + "\n"));
         QVERIFY(read_file(target) == before);
-        QCOMPARE(m_dir->entries().size(), size_t(1));
+        QCOMPARE(m_fixture->dir->entries().size(), size_t(1));
         QCOMPARE(doc()->GetPathName(), path_before);
     }
 
@@ -503,7 +469,7 @@ private slots:
         });
         QCOMPARE(open(file), loaded);
         QTEST(sink().Texts(), "messages");
-        QCOMPARE(host_name(doc()->m_Config), QString(loaded ? "guarded" : "before"));
+        QCOMPARE(HostName(doc()->m_Config), QString(loaded ? "guarded" : "before"));
         QCOMPARE(runner().Ran(), QStringList({"id196"}));
     }
 
@@ -528,7 +494,7 @@ private slots:
         sink().Answer(IDNO);
         QVERIFY(!open(path("only.VKrtm"), true, false));
         QCOMPARE(sink().Texts().mid(1), QStringList({LoadResString(IDS_NOTHING_TO_LOAD)}));
-        QCOMPARE(host_name(doc()->m_Config), QString("before"));
+        QCOMPARE(HostName(doc()->m_Config), QString("before"));
     }
 
     void transferOwnsTheDocumentWhileItRuns()

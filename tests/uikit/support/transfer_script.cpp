@@ -12,7 +12,9 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "config/bytes.h"
 #include "config/config_ops.h"
+#include "config/dns.h"
 #include "shell/login_dlg.h"
 #include "shell/main_frame.h"
 #include "shell/transfer_progress_dlg.h"
@@ -23,8 +25,9 @@
 #include "tests/support/fake_appliance.h"
 #include "tests/support/temp_dir.h"
 
-ConsoleFixture::ConsoleFixture() : session(std::make_unique<AppSession>())
+ConsoleFixture::ConsoleFixture() : dir(std::make_unique<TempDir>()), session(std::make_unique<AppSession>())
 {
+    dnss_set_clock([] { return time_t(1700000000); });
     // Qt paints parts of large windows on its thread pool; one pool thread
     // keeps that work in one place, which thread checkers follow better.
     QThreadPool::globalInstance()->setMaxThreadCount(1);
@@ -40,6 +43,12 @@ ConsoleFixture::ConsoleFixture() : session(std::make_unique<AppSession>())
 ConsoleFixture::~ConsoleFixture()
 {
     session.reset();
+    dnss_set_clock(nullptr);
+}
+
+std::string ConsoleFixture::Path(const char* name) const
+{
+    return dir->path(name);
 }
 
 CVelkadmDoc* ConsoleFixture::Document() const
@@ -86,6 +95,32 @@ bool PutConfiguration(FakeAppliance& fake, config_image* image)
     bool saved = config_save(store, image, 1, 1) != 0;
     store_close(store, 0);
     return saved;
+}
+
+std::unique_ptr<FakeAppliance> ApplianceWith(const char* host_name, int reply_wait_ms)
+{
+    auto fake = std::make_unique<FakeAppliance>();
+    link_use_fake_settings(fake->options(), reply_wait_ms);
+    config_image image{};
+    MakeSampleConfig(&image);
+    set_text(image.netinfo.host_name, host_name);
+    bool put = PutConfiguration(*fake, &image);
+    config_free(&image);
+    fake->clear_log();
+    return put ? std::move(fake) : nullptr;
+}
+
+QString HostName(const config_image& image)
+{
+    return QString::fromLatin1(image.netinfo.host_name, text_len(image.netinfo.host_name, sizeof image.netinfo.host_name));
+}
+
+int CountRequests(const FakeAppliance& fake, uint16_t command)
+{
+    int n = 0;
+    for (const FakeAppliance::Request& request : fake.requests())
+        n += request.command == command;
+    return n;
 }
 
 CScriptedModalRunner::step LoginStep(const QString& user, const QStringList& passwords)

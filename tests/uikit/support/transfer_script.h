@@ -19,18 +19,23 @@
 #include "tests/uikit/support/settings_sandbox.h"
 
 class CTransferProgressDlg;
+class TempDir;
 class CVelkadmDoc;
 class FakeAppliance;
 class QTimer;
 
 // A started console on scratch settings (splash window gone, main window
-// hidden), with the scripted message sink and modal runner.
+// hidden), with the scripted message sink and modal runner and a scratch
+// folder. The DNS server's serial stamps stand still meanwhile, so that
+// saving a configuration twice gives the same bytes.
 struct ConsoleFixture {
     ConsoleFixture();
     ~ConsoleFixture();
 
     CVelkadmDoc* Document() const;
+    std::string Path(const char* name) const;
 
+    std::unique_ptr<TempDir> dir;
     SettingsSandbox sandbox;
     CScriptedMessageSink sink;
     CScriptedModalRunner runner;
@@ -49,6 +54,13 @@ std::vector<uint8_t> StreamBytes(config_image* image);
 bool WriteConfigFile(const std::string& path, config_image* image, bool as_image = false);
 // Gives the fake appliance a configuration, through the library's own link.
 bool PutConfiguration(FakeAppliance& fake, config_image* image);
+// A fake appliance holding a sample configuration with that host name, the
+// link set to its vector and key; null when it could not be filled.
+std::unique_ptr<FakeAppliance> ApplianceWith(const char* host_name, int reply_wait_ms);
+// The host name of a configuration's network information.
+QString HostName(const config_image& image);
+// How many requests of a command the fake appliance got.
+int CountRequests(const FakeAppliance& fake, uint16_t command);
 
 // The source dialog's step: the source (0 file, 1 floppy, 2 network), its
 // name (a path, "B:" for the second drive, a server), the parts, then OK.
