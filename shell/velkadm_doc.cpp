@@ -2,6 +2,8 @@
 #include "shell/velkadm_doc.h"
 
 #include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -384,6 +386,11 @@ bool CVelkadmDoc::RunTransfer(CTransferRequest& request, bool storing)
     CCommandSet* commands = frame_commands();
     if (commands)
         commands->SetIdleSuspended(true);
+    // The transfer's own windows (progress, login, passwords) take input
+    // meanwhile; the wait cursor of the command that started it is not theirs.
+    const bool gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+    if (gui)
+        QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
     {
         CMyThread thread(&request, storing);
         thread.Start();
@@ -398,6 +405,8 @@ bool CVelkadmDoc::RunTransfer(CTransferRequest& request, bool storing)
         loop.exec();
         thread.Join();
     }
+    if (gui)
+        QGuiApplication::restoreOverrideCursor();
     g_bTransferRunning = false;
     if (commands)
         commands->SetIdleSuspended(false);
