@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "config/config_ops.h"
+#include "shell/velkadm_view.h"
 #include "store/store.h"
 #include "uikit/command_table.h"
 #include "uikit/frame_wnd.h"
@@ -21,6 +23,7 @@ CVelkadmDoc::~CVelkadmDoc()
 {
     if (m_pConnection)
         store_close(m_pConnection, 0);
+    config_free(&m_Config);
 }
 
 bool CVelkadmDoc::OnNewDocument()
@@ -41,13 +44,34 @@ bool CVelkadmDoc::OnOpenDocument(const QString&)
 
 void CVelkadmDoc::DeleteContents()
 {
-    // Placeholder: the image holds no entry arrays until configurations load.
-    std::memset(&m_Config, 0, sizeof m_Config);
+    // The image owns its arrays and the verification texts.
+    config_free(&m_Config);
+}
+
+bool CVelkadmDoc::SaveModified()
+{
+    if (g_pView && !g_pView->CommitCurrentSection())
+        return false;
+    return CDocument::SaveModified();
+}
+
+bool CVelkadmDoc::SetSectionModified(bool modified, uint32_t* section_flags)
+{
+    if (section_flags) {
+        if (modified)
+            *section_flags |= SECTION_MODIFIED;
+        else
+            *section_flags &= ~SECTION_MODIFIED;
+    }
+    bool any = config_is_modified(&m_Config) != 0;
+    SetModifiedFlag(any);
+    return any;
 }
 
 void CVelkadmDoc::ResetContents()
 {
     DeleteContents();
+    config_init(&m_Config);
     std::fill(m_pRuntimeImage.begin(), m_pRuntimeImage.end(), 0);
     m_bFloppy = 0;
     m_bRemote = 0;

@@ -28,6 +28,13 @@ public:
     bool OnNewDocument() override;
     bool OnOpenDocument(const QString& path) override;
     void DeleteContents() override;
+    // Edits still in the current panel count: they are committed first, and
+    // a field that does not validate keeps the document as it is.
+    bool SaveModified() override;
+
+    // Sets or clears bit 0 of a section's first word, then the document's
+    // modified flag from every section's bit; answers that flag.
+    bool SetSectionModified(bool modified, uint32_t* section_flags);
 
     // An empty document; the connection, the key and expert mode stay.
     void ResetContents();
@@ -55,6 +62,11 @@ public:
     uint8_t m_bExpertMode = 0;
     uint8_t m_bRemote = 0;
     uint8_t m_bFloppy = 0;
+    // Set while a transfer thread owns the document and its connection.
+    uint8_t m_bTransferActive = 0;
+    // Workers using the connection now (a transfer, the message-log reader,
+    // ping and trace route): nothing may close it under them.
+    int m_nConnectionUsers = 0;
 };
 
 // The main window's active document; null without a main window.
