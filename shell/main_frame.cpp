@@ -12,6 +12,7 @@
 #include "shell/splash_wnd.h"
 #include "shell/velkadm_app.h"
 #include "shell/velkadm_doc.h"
+#include "shell/velkadm_view.h"
 #include "uikit/command_set.h"
 #include "uikit/command_table.h"
 #include "uikit/recent_file_list.h"
@@ -90,7 +91,10 @@ void CMainFrame::SetStatusText(const QString& text)
 
 void CMainFrame::OnLogOff()
 {
-    if (CVelkadmDoc* document = GetCurrentDocument())
+    // The view waits for a worker that is using the connection.
+    if (g_pView)
+        g_pView->OnLogOff();
+    else if (CVelkadmDoc* document = GetCurrentDocument())
         document->LogOff();
 }
 
