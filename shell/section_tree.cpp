@@ -315,13 +315,23 @@ void CSectionTree::OnSelChanged(QTreeWidgetItem* item, QTreeWidgetItem* old_item
 
 void CSectionTree::mousePressEvent(QMouseEvent* event)
 {
+    KeepRefusedSelection([&] { QTreeWidget::mousePressEvent(event); });
+}
+
+void CSectionTree::keyPressEvent(QKeyEvent* event)
+{
+    KeepRefusedSelection([&] { QTreeWidget::keyPressEvent(event); });
+}
+
+void CSectionTree::KeepRefusedSelection(const std::function<void()>& handle)
+{
     m_bRefused = false;
-    QTreeWidget::mousePressEvent(event);
-    // The press selects the item under it after its switch was refused: the
-    // current item's selection goes back too.
+    handle();
+    // The press or key selects the item it went to after that item's switch
+    // was refused: the selection goes back to the current item too.
     if (m_bRefused && currentItem()) {
         g_bTreeSelChangeEnabled = false;
-        selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect);
+        selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         g_bTreeSelChangeEnabled = true;
     }
     m_bRefused = false;

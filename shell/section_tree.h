@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTreeWidget>
 
+#include <functional>
 #include <vector>
 
 class CSectionNode;
@@ -51,9 +52,11 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
+    void KeepRefusedSelection(const std::function<void()>& handle);
     void OnSelChanged(QTreeWidgetItem* item, QTreeWidgetItem* old_item);
     void OnClick(QTreeWidgetItem* item);
     void RefreshItem(QTreeWidgetItem* item);
