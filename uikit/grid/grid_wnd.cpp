@@ -137,7 +137,7 @@ bool CGridModel::setData(const QModelIndex& index, const QVariant& value, int ro
         return false;
     const ROWCOL row = static_cast<ROWCOL>(index.row()) + 1;
     const ROWCOL col = static_cast<ROWCOL>(index.column()) + 1;
-    const CGridStyle style = m_pGrid->GetStyleRowCol(row, col);
+    const CGridStyle style = m_pGrid->BaseStyle(row, col);
     if (style.GetReadOnly() || !style.GetEnabled())
         return false;
     QString text;
@@ -161,7 +161,9 @@ Qt::ItemFlags CGridModel::flags(const QModelIndex& index) const
         return Qt::NoItemFlags;
     const ROWCOL row = static_cast<ROWCOL>(index.row()) + 1;
     const ROWCOL col = static_cast<ROWCOL>(index.column()) + 1;
-    const CGridStyle style = m_pGrid->GetStyleRowCol(row, col);
+    // Not through GetCellStyle: the selection asks the flags, and the
+    // look may depend on the selection.
+    const CGridStyle style = m_pGrid->BaseStyle(row, col);
     if (!style.GetEnabled())
         return Qt::NoItemFlags;
     Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
@@ -374,7 +376,7 @@ public:
 private:
     CGridStyle StyleOf(const QModelIndex& index) const
     {
-        return m_pGrid->GetStyleRowCol(static_cast<ROWCOL>(index.row()) + 1, static_cast<ROWCOL>(index.column()) + 1);
+        return m_pGrid->BaseStyle(static_cast<ROWCOL>(index.row()) + 1, static_cast<ROWCOL>(index.column()) + 1);
     }
 
     CGridWnd* m_pGrid;
@@ -586,7 +588,7 @@ void CGridWnd::SetValueRange(ROWCOL row, ROWCOL col, const QString& value)
 
 QString CGridWnd::GetValueRowCol(ROWCOL row, ROWCOL col) const
 {
-    return m_pModel->Valid(row, col) ? GetStyleRowCol(row, col).GetValue() : QString();
+    return m_pModel->Valid(row, col) ? BaseStyle(row, col).GetValue() : QString();
 }
 
 void CGridWnd::SetStyleRange(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right, const CGridStyle& style)
@@ -607,7 +609,7 @@ void CGridWnd::SetColumnStyle(ROWCOL col, const CGridStyle& style)
         m_pModel->SetColumnStyle(col, style);
 }
 
-CGridStyle CGridWnd::GetStyleRowCol(ROWCOL row, ROWCOL col) const
+CGridStyle CGridWnd::BaseStyle(ROWCOL row, ROWCOL col) const
 {
     CGridStyle style;
     if (!m_pModel->Valid(row, col))
@@ -616,7 +618,14 @@ CGridStyle CGridWnd::GetStyleRowCol(ROWCOL row, ROWCOL col) const
         if (const CGridStyle* column = m_pModel->ColumnStyle(col))
             style = *column;
     style.ChangeStyle(m_pModel->Cell(row, col).style);
-    GetCellStyle(row, col, style);
+    return style;
+}
+
+CGridStyle CGridWnd::GetStyleRowCol(ROWCOL row, ROWCOL col) const
+{
+    CGridStyle style = BaseStyle(row, col);
+    if (m_pModel->Valid(row, col))
+        GetCellStyle(row, col, style);
     return style;
 }
 

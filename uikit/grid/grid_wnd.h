@@ -144,6 +144,8 @@ private:
     friend class CGridModel;
     friend class CGridSelectionModel;
 
+    // Column style with the cell's over it (no GetCellStyle).
+    CGridStyle BaseStyle(ROWCOL row, ROWCOL col) const;
     bool ApproveCurrentChange(const QModelIndex& to, bool for_selection);
     void OnCurrentChanged(const QModelIndex& current, const QModelIndex& previous);
     void OnUserEdit(ROWCOL row, ROWCOL col);
