@@ -262,7 +262,7 @@ void CConfigGrid::InitAndFitWindow(bool add_scroll_bar)
     SetFittedSize(QSize(width, height));
 }
 
-void CConfigGrid::InsertRow(const void* record, bool select, int after_row)
+ROWCOL CConfigGrid::InsertRow(const void* record, bool select, int after_row)
 {
     const ROWCOL rows = GetRowCount();
     const ROWCOL after = (after_row < 0 || static_cast<ROWCOL>(after_row) > rows) ? rows : static_cast<ROWCOL>(after_row);
@@ -274,6 +274,7 @@ void CConfigGrid::InsertRow(const void* record, bool select, int after_row)
         SelectRows(row, row);
         SetCurrentCell(row, 1);
     }
+    return row;
 }
 
 void CConfigGrid::InsertRecord(const void* record, bool select, int after_row)

@@ -103,7 +103,8 @@ protected:
     void OnCurrentCellMoved() override;
     bool OnSelectionDragStart(ROWCOL row, ROWCOL col) override;
 
-    void InsertRow(const void* record, bool select, int after_row);
+    // The insertion of InsertRecord; answers the new row.
+    ROWCOL InsertRow(const void* record, bool select, int after_row);
     // The selected rows as the edit operations count them.
     std::vector<ROWCOL> SelectedRows() const;
 
