@@ -137,6 +137,17 @@ bool fail_field(CValidationSite* dx, int string_id)
     return fail_field(dx, LoadResString(string_id));
 }
 
+// A form validator whose rule answers a string id (0: the text passes).
+template <typename Rule>
+bool check_field(CValidationSite* dx, int control_id, Rule rule)
+{
+    QWidget* control = field_to_check(dx, control_id);
+    if (!control)
+        return true;
+    const int id = rule(latin1_text(control_text(control)).view());
+    return id ? fail_field(dx, id) : true;
+}
+
 // ---- grid cells ----
 
 bool grid_applies(CValidationSite* dx, CGridWnd* grid)
@@ -371,12 +382,7 @@ int CheckPortText(std::string_view text, bool required)
 
 bool DDV_IPAddress(CValidationSite* dx, int control_id, bool required)
 {
-    QWidget* control = field_to_check(dx, control_id);
-    if (!control)
-        return true;
-    const latin1_text text(control_text(control));
-    const int id = CheckIPAddressText(text.view(), required);
-    return id ? fail_field(dx, id) : true;
+    return check_field(dx, control_id, [required](std::string_view text) { return CheckIPAddressText(text, required); });
 }
 
 bool DDV_HostAddress(CValidationSite* dx, int control_id, bool required)
@@ -393,29 +399,17 @@ bool DDV_HostAddress(CValidationSite* dx, int control_id, bool required)
 
 bool DDV_Required(CValidationSite* dx, int control_id)
 {
-    QWidget* control = field_to_check(dx, control_id);
-    if (!control)
-        return true;
-    const int id = CheckRequiredText(latin1_text(control_text(control)).view());
-    return id ? fail_field(dx, id) : true;
+    return check_field(dx, control_id, CheckRequiredText);
 }
 
 bool DDV_HexString(CValidationSite* dx, int control_id)
 {
-    QWidget* control = field_to_check(dx, control_id);
-    if (!control)
-        return true;
-    const int id = CheckHexText(latin1_text(control_text(control)).view());
-    return id ? fail_field(dx, id) : true;
+    return check_field(dx, control_id, CheckHexText);
 }
 
 bool DDV_Selection(CValidationSite* dx, int control_id)
 {
-    QWidget* control = field_to_check(dx, control_id);
-    if (!control)
-        return true;
-    const int id = CheckSelectionText(latin1_text(control_text(control)).view());
-    return id ? fail_field(dx, id) : true;
+    return check_field(dx, control_id, CheckSelectionText);
 }
 
 // ---- grid cells ----
