@@ -116,7 +116,7 @@ QVariant CGridModel::data(const QModelIndex& index, int role) const
             return style.GetValue() == QLatin1String("1") ? Qt::Checked : Qt::Unchecked;
         return QVariant();
     case Qt::TextAlignmentRole:
-        return QVariant::fromValue(style.GetHorizontalAlignment() | Qt::AlignVCenter);
+        return static_cast<int>(style.GetHorizontalAlignment() | Qt::AlignVCenter);
     case Qt::BackgroundRole:
         if (auto colour = style.GetInterior())
             return QBrush(*colour);
@@ -194,7 +194,7 @@ QVariant CGridModel::headerData(int section, Qt::Orientation orientation, int ro
         return style.GetValue();
     case Qt::TextAlignmentRole:
         if (horizontal)
-            return QVariant::fromValue(style.GetHorizontalAlignment() | Qt::AlignVCenter);
+            return static_cast<int>(style.GetHorizontalAlignment() | Qt::AlignVCenter);
         return QVariant();
     default:
         return QVariant();
@@ -409,9 +409,10 @@ CGridWnd::CGridWnd(QWidget* parent)
 
 CGridWnd::~CGridWnd()
 {
-    // The editor, the delegate and the models go with the widget; the view
-    // must not call back into a half-destroyed grid meanwhile.
-    disconnect(selectionModel(), nullptr, this, nullptr);
+    // The model, selection model and delegate call back into the grid: the
+    // view lets go of them (and of an open editor) while the grid is whole.
+    setModel(nullptr);
+    setItemDelegate(nullptr);
 }
 
 void CGridWnd::Initialize()
