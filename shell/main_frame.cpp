@@ -11,11 +11,11 @@
 
 #include "shell/config_source_dlg.h"
 #include "shell/network_key_cmds.h"
-#include "shell/product_version.h"
 #include "shell/project_toolbar.h"
 #include "shell/splash_wnd.h"
 #include "shell/velkadm_app.h"
 #include "shell/velkadm_doc.h"
+#include "shell/velkadm_view.h"
 #include "uikit/command_set.h"
 #include "uikit/command_table.h"
 #include "uikit/message_sink.h"
@@ -33,7 +33,6 @@ CMainFrame::CMainFrame()
     MapCommand(ID_FILE_MERGE, [this] { OnFileMerge(); });
     MapUpdate(ID_FILE_MERGE, OnUpdateAlwaysEnabled);
     MapCommand(ID_FILE_SAVE, [this] { OnFileSave(); });
-    MapUpdate(ID_FILE_SAVE, [this](CCmdUI* ui) { OnUpdateFileSave(ui); });
     MapCommand(ID_FILE_SAVE_AS, [this] { OnFileSaveAs(); });
     // The network key commands, until the view takes them over.
     MapCommand(ID_NETKEY_LOAD, [] { NetKeyLoad(GetCurrentDocument()); });
@@ -101,7 +100,7 @@ bool CMainFrame::CreateProjectToolBar()
 bool CMainFrame::OnClose()
 {
     // The transfer thread works on the document until it has ended.
-    if (CVelkadmDoc::IsTransferRunning())
+    if (CVelkadmDoc* document = GetCurrentDocument(); document && document->m_bTransferActive)
         return false;
     if (CVelkadmApp* app = GetVelkadmApp())
         app->SaveMruLists();
@@ -116,7 +115,7 @@ void CMainFrame::SetStatusText(const QString& text)
 
 command_route CMainFrame::GetCommandRoute()
 {
-    if (CVelkadmDoc::IsTransferRunning())
+    if (CVelkadmDoc* document = GetCurrentDocument(); document && document->m_bTransferActive)
         return {};
     return CPersistentFrame::GetCommandRoute();
 }
@@ -168,31 +167,27 @@ void CMainFrame::OnFileSave()
     if (document->m_pConnection &&
         AfxMessageBox(IDS_CONFIRM_SAVE_ALL, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
         return;
+    // The edits in the panel shown go into the configuration first; a field
+    // that does not validate stops the save.
+    if (g_pView && !g_pView->CommitCurrentSection())
+        return;
     document->DoFileSave();
-}
-
-void CMainFrame::OnUpdateFileSave(CCmdUI* ui)
-{
-    // An appliance before 3.1 cannot take a whole configuration; major and
-    // minor count each on its own.
-    CVelkadmDoc* document = GetCurrentDocument();
-    bool enable = true;
-    if (document && document->m_bRemote) {
-        CProductVersion version(document->m_Config.version);
-        enable = version.GetMajor() >= 3 && version.GetMinor() >= 1;
-    }
-    ui->Enable(enable);
 }
 
 void CMainFrame::OnFileSaveAs()
 {
-    if (CVelkadmDoc* document = GetCurrentDocument())
-        document->DoSave(QString(), true);
+    CVelkadmDoc* document = GetCurrentDocument();
+    if (!document || (g_pView && !g_pView->CommitCurrentSection()))
+        return;
+    document->DoSave(QString(), true);
 }
 
 void CMainFrame::OnLogOff()
 {
-    if (CVelkadmDoc* document = GetCurrentDocument())
+    // The view waits for a worker that is using the connection.
+    if (g_pView)
+        g_pView->OnLogOff();
+    else if (CVelkadmDoc* document = GetCurrentDocument())
         document->LogOff();
 }
 

@@ -35,7 +35,6 @@ public:
     void OnFileMerge();
     // Save and Save As, until the view takes them over.
     void OnFileSave();
-    void OnUpdateFileSave(CCmdUI* ui);
     void OnFileSaveAs();
     void OnLogOff();
     void OnUpdateLogOff(CCmdUI* ui);

@@ -10,6 +10,7 @@
 
 #include "config/bytes.h"
 #include "config/counts.h"
+#include "editors/grid_factory.h"
 #include "shell/about_dlg.h"
 #include "shell/library_settings.h"
 #include "shell/main_frame.h"
@@ -107,6 +108,11 @@ bool CVelkadmApp::InitInstance()
     m_pMainWnd->show();
     m_pMainWnd->update();
     return true;
+}
+
+void CVelkadmApp::InitGridKit()
+{
+    InitGridControlFactory();
 }
 
 int CVelkadmApp::ExitInstance()

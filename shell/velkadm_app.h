@@ -62,8 +62,8 @@ public:
     int m_nDefaultProduct = DEFAULT_PRODUCT;
 
 protected:
-    // The grid kit's start (step 7); empty until the grid kit exists.
-    virtual void InitGridKit() {}
+    // The grid kit's start (step 7): the program's control factory.
+    virtual void InitGridKit();
     // The one document object the template makes.
     virtual CVelkadmDoc* CreateDocument();
 

@@ -25,6 +25,7 @@
 #include "shell/project_toolbar.h"
 #include "shell/transfer.h"
 #include "shell/velkadm_app.h"
+#include "shell/velkadm_view.h"
 #include "store/store.h"
 #include "uikit/command_set.h"
 #include "uikit/command_table.h"
@@ -39,9 +40,6 @@ namespace {
 
 // The GUI thread waits for the transfer thread in steps of this length.
 constexpr int TRANSFER_WAIT_MS = 50;
-
-bool g_bTransferRunning = false;
-std::vector<std::function<void()>> g_afterTransfer;
 
 // The name as the library takes it.
 std::string library_name(const QString& name)
@@ -89,19 +87,6 @@ CVelkadmDoc::~CVelkadmDoc()
     std::memset(m_NetworkKey, 0, sizeof m_NetworkKey);
 }
 
-bool CVelkadmDoc::IsTransferRunning()
-{
-    return g_bTransferRunning;
-}
-
-void CVelkadmDoc::RunAfterTransfer(std::function<void()> fn)
-{
-    if (g_bTransferRunning)
-        g_afterTransfer.push_back(std::move(fn));
-    else
-        fn();
-}
-
 // ---- contents ----
 
 bool CVelkadmDoc::OnNewDocument()
@@ -115,12 +100,20 @@ bool CVelkadmDoc::OnNewDocument()
 
 void CVelkadmDoc::DeleteContents()
 {
+    // The image owns its arrays and the verification texts.
     config_free(&m_Config);
+}
+
+bool CVelkadmDoc::SaveModified()
+{
+    if (g_pView && !g_pView->CommitCurrentSection())
+        return false;
+    return CDocument::SaveModified();
 }
 
 void CVelkadmDoc::ResetContents()
 {
-    config_free(&m_Config);
+    DeleteContents();
     config_init(&m_Config);
     std::fill(m_pRuntimeImage.begin(), m_pRuntimeImage.end(), 0);
     m_bFloppy = 0;
@@ -132,13 +125,13 @@ void CVelkadmDoc::ResetContents()
     m_bRuntimeAbsent = 1;
 }
 
-bool CVelkadmDoc::SetSectionModified(bool modified, uint32_t* flags)
+bool CVelkadmDoc::SetSectionModified(bool modified, uint32_t* section_flags)
 {
-    if (flags) {
+    if (section_flags) {
         if (modified)
-            *flags |= SECTION_MODIFIED;
+            *section_flags |= SECTION_MODIFIED;
         else
-            *flags &= ~SECTION_MODIFIED;
+            *section_flags &= ~SECTION_MODIFIED;
     }
     bool any = config_is_modified(&m_Config) != 0;
     SetModifiedFlag(any);
@@ -382,7 +375,7 @@ bool CVelkadmDoc::RunTransfer(CTransferRequest& request, bool storing)
 {
     // While the transfer runs nothing else touches the document: commands
     // are off, the idle updates that read it rest, closing is refused.
-    g_bTransferRunning = true;
+    m_bTransferActive = 1;
     CCommandSet* commands = frame_commands();
     if (commands)
         commands->SetIdleSuspended(true);
@@ -407,18 +400,9 @@ bool CVelkadmDoc::RunTransfer(CTransferRequest& request, bool storing)
     }
     if (gui)
         QGuiApplication::restoreOverrideCursor();
-    g_bTransferRunning = false;
+    m_bTransferActive = 0;
     if (commands)
         commands->SetIdleSuspended(false);
-    // What waited for the transfer runs once the command has returned.
-    if (!g_afterTransfer.empty()) {
-        auto waiting = std::move(g_afterTransfer);
-        g_afterTransfer.clear();
-        QTimer::singleShot(0, QCoreApplication::instance(), [waiting] {
-            for (const auto& fn : waiting)
-                fn();
-        });
-    }
     return request.m_nResult == TRANSFER_OK;
 }
 
@@ -456,7 +440,7 @@ QString CVelkadmDoc::GetRecentFileName(const QString& argument)
 void CVelkadmDoc::LogOff()
 {
     // The connection belongs to the transfer until it has ended.
-    if (g_bTransferRunning)
+    if (m_bTransferActive)
         return;
     if (!m_bExpertMode && AfxMessageBox(IDS_CONFIRM_LOGOFF, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;

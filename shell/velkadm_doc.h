@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "config/config_image.h"
@@ -42,6 +41,9 @@ public:
     bool DoFileSave() override;
     // Without a name (Save As) the source dialog asks for one.
     bool DoSave(const QString& path, bool replace = true) override;
+    // Edits still in the current panel count: they are committed first, and
+    // a field that does not validate keeps the document as it is.
+    bool SaveModified() override;
 
     // One whole transfer between the document and the source or destination
     // the archive names, on the transfer thread while this thread keeps
@@ -68,13 +70,6 @@ public:
     void OnExpertMode();
     void OnUpdateExpertMode(CCmdUI* ui);
 
-    // True while a whole transfer owns the document and its connection:
-    // nothing else may touch either until it has ended.
-    static bool IsTransferRunning();
-    // Runs fn at once, or after the running transfer (a lost-connection
-    // notice that came meanwhile, for one).
-    static void RunAfterTransfer(std::function<void()> fn);
-
     bool m_bKeyLoaded = false;
     uint8_t m_NetworkKey[16] = {};
     config_store* m_pConnection = nullptr;
@@ -86,6 +81,12 @@ public:
     uint8_t m_bExpertMode = 0;
     uint8_t m_bRemote = 0;
     uint8_t m_bFloppy = 0;
+    // Set while a transfer thread owns the document and its connection:
+    // nothing else may touch either until it has ended.
+    uint8_t m_bTransferActive = 0;
+    // Workers using the connection now (a transfer, the message-log reader,
+    // ping and trace route): nothing may close it under them.
+    int m_nConnectionUsers = 0;
 
 private:
     bool RunTransfer(CTransferRequest& request, bool storing);

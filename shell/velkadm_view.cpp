@@ -1,31 +1,119 @@
-// velkadm_view.cpp -- the view (placeholder, see the header).
+// velkadm_view.cpp -- the form view and the routing of the section commands.
 #include "shell/velkadm_view.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QResizeEvent>
+#include <QSocketNotifier>
+#include <QStyle>
 
+#include <algorithm>
+
+#include "rmc/rmc_message.h"
+#include "rmc/rmc_store.h"
 #include "shell/main_frame.h"
+#include "shell/message_helpers.h"
 #include "shell/product_version.h"
 #include "shell/project_toolbar.h"
+#include "shell/section_node.h"
+#include "shell/section_panel.h"
+#include "shell/section_tree.h"
 #include "shell/velkadm_app.h"
 #include "shell/velkadm_doc.h"
 #include "uikit/command_table.h"
+#include "uikit/data_exchange.h"
+#include "uikit/message_sink.h"
 #include "uikit/res_strings.h"
+#include "uikit/wait_cursor.h"
 
-CVelkadmView::CVelkadmView(QWidget* parent) : CView(parent)
+CVelkadmView* g_pView = nullptr;
+int g_nCurrentNode = NODE_NETINFO;
+
+namespace {
+
+// How often the view looks at the connection: to follow the document's
+// connection with its watcher and to carry out what waited for a worker.
+constexpr int WATCH_INTERVAL_MS = 100;
+
+// Section commands and the nodes they show; any other id of the ranges
+// shows Basic Configuration.
+struct section_command {
+    int id;
+    int node;
+};
+constexpr section_command g_section_commands[] = {
+    {ID_SECTION_CONTACT, 1},        {ID_SECTION_DNS, 2},           {ID_SECTION_NETINFO, 3},
+    {ID_SECTION_PPP, 4},            {ID_SECTION_DHCP_SERVER, 6},   {ID_SECTION_DNS_SERVER, 7},
+    {ID_SECTION_EMAIL_PROXY, 8},    {ID_SECTION_REMOTE_LOGGING, 9}, {ID_SECTION_ACCOUNTS, 11},
+    {ID_SECTION_CONTENT_PREFS, 12}, {ID_SECTION_CONTENT_ACL, 13},  {ID_SECTION_REMOTE_ADMIN, 14},
+    {ID_SECTION_VPNS, 15},          {ID_SECTION_RIP, 17},          {ID_SECTION_STATIC_ROUTES, 18},
+    {ID_SECTION_ADDRESSES, 20},     {ID_SECTION_OUTBOUND, 22},     {ID_SECTION_FILTER_PREFS, 23},
+    {ID_SECTION_PROTOCOLS, 24},     {ID_SECTION_REMOTE_ACCESS, 25}, {ID_SECTION_TIME_GROUPS, 26},
+    {ID_SECTION_PASS_FILTERS, 28},  {ID_SECTION_PASS_HOSTS, 29},   {ID_SECTION_ALIASES, 31},
+    {ID_SECTION_TUNNELS, 32},       {ID_SECTION_MAPPINGS, 33},     {ID_SECTION_RUNTIME, 34},
+    {ID_SECTION_VERSION, 35},       {ID_REPORT_VERIFICATION, 37},  {ID_REPORT_SUMMARY, 38},
+    {ID_REPORT_HARDWARE, 39},       {ID_ACTIVITY_ARP, 41},         {ID_ACTIVITY_CONNECTIONS, 42},
+    {ID_ACTIVITY_FILTERS, 43},      {ID_ACTIVITY_ROUTES, 44},      {ID_ACTIVITY_STATISTICS, 45},
+};
+constexpr int SECTION_COMMAND_FIRST = 21100;
+constexpr int SECTION_COMMAND_LAST = 21131;
+
+}  // namespace
+
+CVelkadmView::CVelkadmView(QWidget* parent) : CView(parent), m_Nodes(MakeSectionNodes())
 {
-    setObjectName(QStringLiteral("id101"));
-    auto* layout = new QHBoxLayout(this);
-    auto* placeholder = new QLabel(QStringLiteral("The section tree and the section panels are not part of this "
-                                                  "build yet."),
-                                   this);
-    placeholder->setObjectName(QStringLiteral("placeholder"));
-    placeholder->setTextFormat(Qt::PlainText);
-    placeholder->setAlignment(Qt::AlignCenter);
-    placeholder->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    placeholder->setEnabled(false);
-    layout->addWidget(placeholder);
+    setObjectName(QStringLiteral("id%1").arg(IDD_VELKADM_FORM));
+    m_SectionTree = new CSectionTree(this);
+
+    // Edit and Current Section commands go to the current panel.
+    struct panel_command {
+        int id;
+        void (CVelkadmView::*handler)();
+        void (CSectionPanel::*update)(CCmdUI*);
+    };
+    const panel_command panel_commands[] = {
+        {ID_EDIT_INSERT, &CVelkadmView::OnEditInsert, &CSectionPanel::OnUpdateInsert},
+        {ID_EDIT_DELETE, &CVelkadmView::OnEditDelete, &CSectionPanel::OnUpdateDelete},
+        {ID_EDIT_EDIT, &CVelkadmView::OnEditEdit, &CSectionPanel::OnUpdateEditRow},
+        {ID_EDIT_COPY, &CVelkadmView::OnEditCopy, &CSectionPanel::OnUpdateCopy},
+        {ID_EDIT_CUT, &CVelkadmView::OnEditCut, &CSectionPanel::OnUpdateCut},
+        {ID_EDIT_PASTE, &CVelkadmView::OnEditPaste, &CSectionPanel::OnUpdatePaste},
+        {ID_EDIT_PASTE_INSERT, &CVelkadmView::OnEditPasteInsert, &CSectionPanel::OnUpdatePasteInsert},
+        {ID_SECTION_DEFAULT, &CVelkadmView::OnSectionDefault, &CSectionPanel::OnUpdateDefault},
+        {ID_SECTION_RELOAD, &CVelkadmView::OnSectionReload, &CSectionPanel::OnUpdateReload},
+        {ID_SECTION_SAVE, &CVelkadmView::OnSectionSave, &CSectionPanel::OnUpdateSave},
+    };
+    for (const panel_command& command : panel_commands) {
+        MapCommand(command.id, [this, handler = command.handler] { (this->*handler)(); });
+        MapUpdate(command.id, [this, update = command.update](CCmdUI* ui) { RouteUpdateToPanel(update, ui); });
+    }
+
+    MapCommandRange(SECTION_COMMAND_FIRST, SECTION_COMMAND_LAST, [this](int id) { OnSectionCommand(id); });
+    MapCommandRange(ID_ACTIVITY_ARP, ID_ACTIVITY_STATISTICS, [this](int id) { OnSectionCommand(id); });
+    MapUpdate(ID_SECTION_VERSION, OnUpdateAlwaysEnabled);
+    auto online = [this](CCmdUI* ui) { OnUpdateOnline(ui); };
+    MapUpdate(ID_REPORT_HARDWARE, online);
+    MapUpdateRange(ID_ACTIVITY_ARP, ID_ACTIVITY_STATISTICS, online);
+    MapUpdateRange(ID_ADMIN_HALT, ID_ADMIN_TRACE_ROUTE, online);
+    MapUpdate(ID_EMAIL_CONFIGURATION, online);
+    MapCommand(ID_LOGOFF, [this] { OnLogOff(); });
+    MapUpdate(ID_LOGOFF, online);
+    MapUpdate(ID_FILE_SAVE, [this](CCmdUI* ui) { OnUpdateFileSave(ui); });
     MapUpdate(ID_INDICATOR_CONNECTION, [this](CCmdUI* ui) { OnUpdateConnectionIndicator(ui); });
+
+    connect(&m_WatchTimer, &QTimer::timeout, this, &CVelkadmView::WatchConnection);
+    m_WatchTimer.start(WATCH_INTERVAL_MS);
+}
+
+CVelkadmView::~CVelkadmView()
+{
+    if (g_pView == this) {
+        rmc_set_notify(nullptr, nullptr);
+        g_pView = nullptr;
+    }
+    // The nodes delete their panels while the view still stands.
+    m_pCurrentPanel = nullptr;
+    m_Nodes.clear();
 }
 
 CVelkadmDoc* CVelkadmView::GetDocument() const
@@ -33,14 +121,25 @@ CVelkadmDoc* CVelkadmView::GetDocument() const
     return static_cast<CVelkadmDoc*>(CView::GetDocument());
 }
 
+CSectionNode* CVelkadmView::GetNode(int node_index) const
+{
+    if (node_index < 0 || node_index >= static_cast<int>(m_Nodes.size()))
+        return nullptr;
+    return m_Nodes[static_cast<size_t>(node_index)].get();
+}
+
 void CVelkadmView::OnInitialUpdate()
 {
     CView::OnInitialUpdate();
+    g_pView = this;
+    // Connection closes reach the view as notices.
+    rmc_set_notify(&CVelkadmView::ConnectionNotice, this);
     CVelkadmApp* app = GetVelkadmApp();
     if (app) {
         app->RefreshAddressObjectNames();
         app->RefreshInterfaceNames();
     }
+    BuildSectionTree();
     auto* frame = qobject_cast<CMainFrame*>(window());
     CVelkadmDoc* document = GetDocument();
     if (frame && frame->m_wndToolBar && document && app) {
@@ -48,6 +147,229 @@ void CVelkadmView::OnInitialUpdate()
         frame->m_wndToolBar->SetProductType(version == 0 ? app->m_nDefaultProduct
                                                          : CProductVersion(version).GetProductIndex());
     }
+    m_SectionTree->SelectSection(NODE_NETINFO);
+    ShowSection(NODE_NETINFO);
+    WatchConnection();
+}
+
+void CVelkadmView::OnUpdate(CView*, int)
+{
+    if (m_pCurrentPanel) {
+        m_pCurrentPanel->ClearFields();
+        m_pCurrentPanel->UpdateData(false);
+    }
+    update();
+}
+
+void CVelkadmView::BuildSectionTree()
+{
+    for (const auto& node : m_Nodes)
+        node->m_hItem = nullptr;
+    m_SectionTree->DeleteAllItems();
+    m_SectionTree->InitTree();
+    // Wide enough for the longest title with its indent and images, measured
+    // in the tree's own font: the desktop's fonts are wider than the small
+    // font the width once assumed.
+    int scroll_bar = m_SectionTree->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    for (const auto& node : m_Nodes) {
+        m_SectionTree->InsertSectionItem(node.get());
+        QFontMetrics metrics(node->m_hItem->font(0));
+        int width = metrics.horizontalAdvance(node->m_strTitle) + m_SectionTree->indentation() + scroll_bar + 45;
+        m_nTreeWidth = std::max(m_nTreeWidth, width + 2);
+    }
+    LayOut();
+}
+
+int CVelkadmView::ShowSection(int node_index)
+{
+    CSectionNode* node = GetNode(node_index);
+    CVelkadmDoc* document = GetDocument();
+    // While a transfer owns the document nothing else is shown.
+    if (!node || (document && document->m_bTransferActive))
+        return -1;
+    CWaitCursor wait;
+    if (m_pCurrentPanel) {
+        if (m_pCurrentPanel->IsBusy() || !CommitCurrentSection())
+            return -1;
+        if (m_pCurrentPanel != node->m_pPanel) {
+            if (CSectionNode* shown = GetNode(g_nCurrentNode))
+                shown->Show(false);
+            m_pCurrentPanel = nullptr;
+        }
+    }
+    setUpdatesEnabled(false);
+    g_nCurrentNode = node_index;
+    node->Show(true);
+    m_pCurrentPanel = node->m_pPanel;
+    if (m_pCurrentPanel)
+        m_pCurrentPanel->UpdateData(false);
+    setUpdatesEnabled(true);
+    return 0;
+}
+
+bool CVelkadmView::CommitCurrentSection()
+{
+    bool result = true;
+    if (m_pCurrentPanel) {
+        // Whatever holds the focus finishes its edit first.
+        if (QWidget* focus = QApplication::focusWidget())
+            focus->setFocus(Qt::OtherFocusReason);
+        result = m_pCurrentPanel->UpdateData(true);
+    }
+    RefreshTree();
+    return result;
+}
+
+void CVelkadmView::RefreshTree()
+{
+    m_SectionTree->RefreshItemStatus(m_SectionTree->GetRootItem());
+}
+
+void CVelkadmView::RouteToPanel(void (CSectionPanel::*operation)())
+{
+    if (m_pCurrentPanel)
+        (m_pCurrentPanel->*operation)();
+}
+
+void CVelkadmView::RouteUpdateToPanel(void (CSectionPanel::*update)(CCmdUI*), CCmdUI* ui)
+{
+    if (m_pCurrentPanel)
+        (m_pCurrentPanel->*update)(ui);
+    else
+        ui->Enable(false);
+}
+
+void CVelkadmView::OnEditInsert()
+{
+    RouteToPanel(&CSectionPanel::Insert);
+    RefreshTree();
+}
+
+void CVelkadmView::OnEditDelete()
+{
+    RouteToPanel(&CSectionPanel::Delete);
+    if (m_pCurrentPanel)
+        m_pCurrentPanel->update();
+    RefreshTree();
+}
+
+void CVelkadmView::OnEditEdit()
+{
+    RouteToPanel(&CSectionPanel::EditRow);
+}
+
+void CVelkadmView::OnEditCopy()
+{
+    RouteToPanel(&CSectionPanel::Copy);
+}
+
+void CVelkadmView::OnEditCut()
+{
+    RouteToPanel(&CSectionPanel::Cut);
+}
+
+void CVelkadmView::OnEditPaste()
+{
+    RouteToPanel(&CSectionPanel::Paste);
+}
+
+void CVelkadmView::OnEditPasteInsert()
+{
+    RouteToPanel(&CSectionPanel::PasteInsert);
+}
+
+void CVelkadmView::OnSectionDefault()
+{
+    CWaitCursor wait;
+    if (m_pCurrentPanel) {
+        m_pCurrentPanel->Default();
+        m_pCurrentPanel->UpdateData(false);
+        m_pCurrentPanel->update();
+    }
+    RefreshTree();
+}
+
+void CVelkadmView::OnSectionReload()
+{
+    CVelkadmDoc* document = GetDocument();
+    if (m_pCurrentPanel && document &&
+        (document->m_bExpertMode ||
+         AfxMessageBox(IDS_CONFIRM_SECTION_RELOAD, MB_YESNO | MB_ICONQUESTION) == IDYES)) {
+        bool reloaded = false;
+        bool raised = false;
+        {
+            CWaitCursor wait;
+            try {
+                reloaded = m_pCurrentPanel->Reload();
+            } catch (const CUserException&) {
+                raised = true;
+            }
+        }
+        if (!raised && !reloaded) {
+            ShowErrorMessage(IDS_SECTION_RELOAD_FAILED);
+        } else if (!raised) {
+            m_pCurrentPanel->UpdateData(false);
+            m_pCurrentPanel->update();
+            AfxMessageBox(IDS_SECTION_RELOADED, MB_ICONINFORMATION);
+        }
+    }
+    RefreshTree();
+}
+
+void CVelkadmView::OnSectionSave()
+{
+    CVelkadmDoc* document = GetDocument();
+    if (m_pCurrentPanel && document &&
+        (document->m_bExpertMode ||
+         AfxMessageBox(IDS_CONFIRM_SECTION_SAVE, MB_YESNO | MB_ICONQUESTION) == IDYES)) {
+        bool saved = false;
+        bool raised = false;
+        {
+            CWaitCursor wait;
+            CDataExchange dx(m_pCurrentPanel, true);
+            try {
+                saved = m_pCurrentPanel->Save(&dx);
+                // What was sent, or marked unsent, is where later commits start.
+                m_pCurrentPanel->TakeSectionSnapshot();
+            } catch (const CUserException&) {
+                // The failed check has shown its own message.
+                raised = true;
+            }
+        }
+        if (!raised && !saved)
+            ShowErrorMessage(IDS_SECTION_SAVE_FAILED);
+        else if (!raised)
+            AfxMessageBox(IDS_SECTION_SAVED, MB_ICONINFORMATION);
+    }
+    RefreshTree();
+}
+
+void CVelkadmView::OnSectionCommand(int id)
+{
+    int node = NODE_BASIC;
+    for (const section_command& command : g_section_commands)
+        if (command.id == id)
+            node = command.node;
+    // As a click in the tree: the selection change shows it.
+    m_SectionTree->SelectSection(node);
+}
+
+void CVelkadmView::OnUpdateFileSave(CCmdUI* ui)
+{
+    CVelkadmDoc* document = GetDocument();
+    if (!document || !document->m_bRemote)
+        return;
+    CProductVersion version(document->m_Config.version);
+    if (version.GetMajor() < 3 || version.GetMinor() < 1)
+        ui->Enable(false);
+}
+
+void CVelkadmView::OnUpdateOnline(CCmdUI* ui)
+{
+    // With a connection the command is there exactly when it has a handler.
+    CVelkadmDoc* document = GetDocument();
+    if (!document || !document->m_pConnection)
+        ui->Enable(false);
 }
 
 void CVelkadmView::OnUpdateConnectionIndicator(CCmdUI* ui)
@@ -56,4 +378,124 @@ void CVelkadmView::OnUpdateConnectionIndicator(CCmdUI* ui)
     bool online = document && document->m_pConnection;
     ui->Enable(true);
     ui->SetText(LoadResString(online ? IDS_ONLINE : IDS_OFFLINE));
+}
+
+void CVelkadmView::resizeEvent(QResizeEvent* event)
+{
+    CView::resizeEvent(event);
+    LayOut();
+}
+
+void CVelkadmView::LayOut()
+{
+    m_rcSectionPane = QRect(m_nTreeWidth, 0, std::max(0, width() - m_nTreeWidth), height());
+    m_SectionTree->setGeometry(0, 0, m_nTreeWidth, height());
+    if (m_pCurrentPanel)
+        m_pCurrentPanel->setGeometry(m_rcSectionPane);
+}
+
+// ---- the connection ----
+
+bool CVelkadmView::ConnectionBusy() const
+{
+    CVelkadmDoc* document = GetDocument();
+    return document && (document->m_bTransferActive || document->m_nConnectionUsers > 0);
+}
+
+void CVelkadmView::OnLogOff()
+{
+    CVelkadmDoc* document = GetDocument();
+    if (!document)
+        return;
+    if (ConnectionBusy()) {
+        m_bLogOffPending = true;
+        return;
+    }
+    document->LogOff();
+    WatchConnection();
+}
+
+int CVelkadmView::OnConnectionClosed(uintptr_t socket, uint32_t event)
+{
+    // Only the close event counts; the link's own notices after a socket
+    // error or an expired wait carry none.
+    if ((event & 0xFFFF) != FD_CLOSE_EVENT)
+        return 0;
+    CVelkadmDoc* document = GetDocument();
+    // A notice about a connection the document no longer holds changes nothing.
+    if (!document || !document->m_pConnection ||
+        socket != static_cast<uintptr_t>(store_socket(document->m_pConnection)))
+        return 0;
+    if (ConnectionBusy()) {
+        m_bForcedLogOffPending = true;
+        m_nClosedSocket = store_socket(document->m_pConnection);
+        return 0;
+    }
+    ForcedLogOff();
+    return 0;
+}
+
+void CVelkadmView::ForcedLogOff()
+{
+    CVelkadmDoc* document = GetDocument();
+    if (!document)
+        return;
+    // No question: the appliance has gone.
+    uint8_t expert = document->m_bExpertMode;
+    document->m_bExpertMode = 1;
+    document->LogOff();
+    document->m_bExpertMode = expert;
+    WatchConnection();
+}
+
+void CVelkadmView::WatchConnection()
+{
+    CVelkadmDoc* document = GetDocument();
+    bool busy = ConnectionBusy();
+    if (document && !busy && m_bForcedLogOffPending) {
+        m_bForcedLogOffPending = false;
+        if (document->m_pConnection && store_socket(document->m_pConnection) == m_nClosedSocket)
+            ForcedLogOff();
+    }
+    if (document && !busy && m_bLogOffPending) {
+        m_bLogOffPending = false;
+        if (document->m_pConnection)
+            document->LogOff();
+    }
+    config_store* connection = document && !busy ? document->m_pConnection : nullptr;
+    // Switched off while a worker has the connection.
+    int socket = connection ? store_socket(connection) : -1;
+    if (socket != m_nWatchedSocket) {
+        delete m_pNotifier;
+        m_pNotifier = nullptr;
+        m_nWatchedSocket = socket;
+        if (socket >= 0) {
+            m_pNotifier = new QSocketNotifier(socket, QSocketNotifier::Read, this);
+            connect(m_pNotifier, &QSocketNotifier::activated, this, &CVelkadmView::OnSocketActivated);
+        }
+    } else if (m_pNotifier && !m_pNotifier->isEnabled()) {
+        m_pNotifier->setEnabled(true);
+    }
+}
+
+void CVelkadmView::OnSocketActivated()
+{
+    // Off until the next look: data nobody asked for must not keep it firing.
+    m_pNotifier->setEnabled(false);
+    CVelkadmDoc* document = GetDocument();
+    if (!document || ConnectionBusy() || !document->m_pConnection ||
+        store_socket(document->m_pConnection) != m_nWatchedSocket)
+        return;
+    // A close found here is sent to the notice hook.
+    rmc_peer_closed(document->m_pConnection);
+}
+
+void CVelkadmView::ConnectionNotice(uintptr_t socket, uint32_t event, void* user)
+{
+    // From any thread: handled on the view's, as a posted notice.
+    if ((event & 0xFFFF) != FD_CLOSE_EVENT)
+        return;
+    auto* view = static_cast<CVelkadmView*>(user);
+    QMetaObject::invokeMethod(
+        view, [view, socket, event] { view->OnConnectionClosed(socket, event); }, Qt::QueuedConnection);
 }

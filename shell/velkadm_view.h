@@ -1,24 +1,105 @@
-// velkadm_view.h -- the form view: section tree on the left, the current
-// section's panel on the right.
-//
-// PLACEHOLDER: the tree, the panels and the view's commands come with the
-// view's own work. This one stands in the frame as an empty, labelled panel
-// area, does the parts of the initial update that the application and the
-// toolbar own (name lists, product choice) and drives the ONLINE / OFFLINE
-// pane.
+// velkadm_view.h -- the form view: the section tree on the left, the current
+// section's panel in the rest. It switches sections (committing the panel
+// first), hands the Edit and Current Section commands to the panel, gates
+// the appliance commands on the connection and logs off when the appliance
+// closes it.
 #pragma once
+
+#include <QRect>
+#include <QTimer>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "uikit/view.h"
 
+class CSectionNode;
+class CSectionPanel;
+class CSectionTree;
 class CVelkadmDoc;
+class QSocketNotifier;
+
+// The view's template; its tree control is 1007.
+constexpr int IDD_VELKADM_FORM = 101;
+// The tree pane is never narrower than this.
+constexpr int MIN_TREE_WIDTH = 200;
+// The close event of a connection notice.
+constexpr uint32_t FD_CLOSE_EVENT = 32;
 
 class CVelkadmView : public CView {
     Q_OBJECT
 public:
     explicit CVelkadmView(QWidget* parent = nullptr);
+    ~CVelkadmView() override;
 
     CVelkadmDoc* GetDocument() const;
 
     void OnInitialUpdate() override;
+    void OnUpdate(CView* sender, int hint) override;
+
+    // 0 when node's section is shown, -1 when the switch was refused.
+    int ShowSection(int node_index);
+    // Commits and validates the current panel, then refreshes the tree.
+    bool CommitCurrentSection();
+    CSectionNode* GetNode(int node_index) const;
+    void BuildSectionTree();
+
+    // The Edit and Current Section commands.
+    void OnEditInsert();
+    void OnEditDelete();
+    void OnEditEdit();
+    void OnEditCopy();
+    void OnEditCut();
+    void OnEditPaste();
+    void OnEditPasteInsert();
+    void OnSectionDefault();
+    void OnSectionReload();
+    void OnSectionSave();
+    void OnSectionCommand(int id);
+
+    // File > Save is refused for an appliance below 3.1 (its major and
+    // minor each checked on its own).
+    void OnUpdateFileSave(CCmdUI* ui);
+    // Commands that need the appliance: only with a connection.
+    void OnUpdateOnline(CCmdUI* ui);
     void OnUpdateConnectionIndicator(CCmdUI* ui);
+
+    // Log Off, and the appliance closing the connection (socket, event).
+    // While a worker uses the connection both wait until it is done.
+    void OnLogOff();
+    int OnConnectionClosed(uintptr_t socket, uint32_t event);
+
+    CSectionPanel* m_pCurrentPanel = nullptr;
+    std::vector<std::unique_ptr<CSectionNode>> m_Nodes;
+    CSectionTree* m_SectionTree;
+    int m_nTreeWidth = MIN_TREE_WIDTH;
+    QRect m_rcSectionPane;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void RefreshTree();
+    void RouteToPanel(void (CSectionPanel::*operation)());
+    void RouteUpdateToPanel(void (CSectionPanel::*update)(CCmdUI*), CCmdUI* ui);
+    void LayOut();
+
+    // The connection watcher and what waits for a worker to finish.
+    bool ConnectionBusy() const;
+    void WatchConnection();
+    void OnSocketActivated();
+    void ForcedLogOff();
+    static void ConnectionNotice(uintptr_t socket, uint32_t event, void* user);
+
+    QTimer m_WatchTimer;
+    QSocketNotifier* m_pNotifier = nullptr;
+    int m_nWatchedSocket = -1;
+    bool m_bLogOffPending = false;
+    bool m_bForcedLogOffPending = false;
+    int m_nClosedSocket = -1;
 };
+
+// The one view, from its initial update on; and the node shown.
+extern CVelkadmView* g_pView;
+extern int g_nCurrentNode;

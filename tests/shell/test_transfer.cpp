@@ -504,17 +504,13 @@ private slots:
         auto* frame = m_fixture->session->Frame();
         bool gated = false;
         bool refused_close = false;
-        bool deferred_ran_early = false;
-        bool deferred_ran = false;
         QPixmap shot;
         CScriptedModalRunner::step login = LoginStep("admin", {"admin-password"});
         runner().Expect("id197", [&](QDialog& dialog) {
-            gated = CVelkadmDoc::IsTransferRunning() && frame->GetCommandRoute().empty();
+            gated = doc()->m_bTransferActive && frame->GetCommandRoute().empty();
             frame->show();
             refused_close = !frame->close() && frame->isVisible();
             frame->hide();
-            CVelkadmDoc::RunAfterTransfer([&] { deferred_ran = true; });
-            deferred_ran_early = deferred_ran;
             TypeText(dialog, 1198, "admin");
             ClickItem(dialog, 1);
             WaitUntil([&] { return DialogItem<QLineEdit>(dialog, 1013)->isEnabled(); });
@@ -525,9 +521,7 @@ private slots:
         QVERIFY(open(fake->name()));
         QVERIFY(gated);
         QVERIFY(refused_close);
-        QVERIFY(!deferred_ran_early);
-        QTRY_VERIFY(deferred_ran);
-        QVERIFY(!CVelkadmDoc::IsTransferRunning());
+        QVERIFY(!doc()->m_bTransferActive);
         QVERIFY(!frame->GetCommandRoute().empty());
         QVERIFY(shot.save(ArtifactPath("login-dialog.png")));
     }
