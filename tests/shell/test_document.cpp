@@ -4,9 +4,11 @@
 #include <QDialog>
 #include <QtTest>
 
+#include <cstring>
 #include <filesystem>
 
 #include "config/config_ops.h"
+#include "rmc/rmc_admin.h"
 #include "rmc/rmc_store.h"
 #include "shell/main_frame.h"
 #include "shell/velkadm_app.h"
@@ -15,6 +17,7 @@
 #include "tests/support/fake_appliance.h"
 #include "tests/support/temp_dir.h"
 #include "tests/uikit/support/transfer_script.h"
+#include "uikit/command_set.h"
 #include "uikit/command_table.h"
 #include "uikit/res_strings.h"
 
@@ -323,6 +326,52 @@ private slots:
         QCOMPARE(doc()->m_bRuntimeAbsent, uint8_t(0));
         QCOMPARE(doc()->m_bConfigAbsent, uint8_t(1));
         QCOMPARE(doc()->GetPathName(), qpath("with-runtime.flp"));
+    }
+
+    void aSessionThroughTheFileCommands()
+    {
+        auto fake = ApplianceWith("from-the-box", 10000);
+        QVERIFY(fake);
+        auto run = [this](int id) { return frame()->GetCommands()->Execute(id); };
+        const QString server = QString::fromStdString(fake->name()).mid(int(std::strlen("deradod:/")));
+
+        // Open from the appliance, with its login.
+        runner().Expect("id171", SourceStep(2, server, true, false));
+        runner().Expect("id197", LoginStep("admin", {"admin-password"}));
+        QVERIFY(run(ID_FILE_OPEN));
+        QCOMPARE(HostName(doc()->m_Config), QString("from-the-box"));
+        QCOMPARE(doc()->GetTitle(), QString::fromStdString(fake->name()));
+
+        // Save it to a floppy-image name and to a stream file, then open both.
+        for (const char* name : {"session.flp", "session.VKcfg"}) {
+            runner().Expect("id171", SourceStep(0, qpath(name), true, false));
+            QVERIFY(run(ID_FILE_SAVE_AS));
+            QCOMPARE(doc()->GetPathName(), qpath(name));
+        }
+        for (const char* name : {"session.flp", "session.VKcfg"}) {
+            set_text(doc()->m_Config.netinfo.host_name, "changed");
+            doc()->SetModifiedFlag(false);
+            runner().Expect("id171", SourceStep(0, qpath(name), true, true));
+            QVERIFY(run(ID_FILE_OPEN));
+            QCOMPARE(HostName(doc()->m_Config), QString("from-the-box"));
+        }
+
+        // Merge the appliance's configuration in: the connection is used again.
+        set_text(doc()->m_Config.netinfo.host_name, "changed");
+        sink().Answer(IDYES);
+        runner().Expect("id171", SourceStep(2, server, true, false));
+        QVERIFY(run(ID_FILE_MERGE));
+        QCOMPARE(HostName(doc()->m_Config), QString("from-the-box"));
+        QCOMPARE(doc()->GetPathName(), qpath("session.VKcfg"));
+        QCOMPARE(runner().Unscripted(), QStringList());
+        QCOMPARE(runner().Pending(), 0);
+        QCOMPARE(CountRequests(*fake, RMC_CMD_LOGIN), 1);
+        QCOMPARE(sink().Texts().count(LOADED), 4);
+        QCOMPARE(sink().Texts().count(SAVED), 2);
+
+        frame()->show();
+        QVERIFY(frame()->grab().save(ArtifactPath("console-after-transfers.png")));
+        frame()->hide();
     }
 
 private:
