@@ -50,11 +50,6 @@ void expect_same_record(const char* what, const T& a, const T& b, bool ignore_mo
     EXPECT_EQ(std::memcmp(&x, &y, sizeof(T)), 0);
 }
 
-uint32_t ip(const char* text)
-{
-    return ip_of(text);
-}
-
 }  // namespace
 
 uint32_t ip_of(const char* dotted)
@@ -254,7 +249,7 @@ void build_sample_config(config_image* image)
     config_init(image);
     netinfo_rec& n = image->netinfo;
     set_text(n.host_name, "gate");
-    n.default_route = ip("192.0.2.1");
+    n.default_route = ip_of("192.0.2.1");
     add_interface(image, "EXTERNAL", 1, "192.0.2.10", "255.255.255.0", "de0");
     add_interface(image, "PROTECTED", 2, "10.1.0.1", "255.255.0.0", "de1");
     add_interface(image, "PSN", 4, "172.16.0.1", "255.255.255.0", "de2");
@@ -265,33 +260,33 @@ void build_sample_config(config_image* image)
     obj->member_count = 1;
     obj->members[0].type = ADDRESS_REF_LITERAL;
     obj->members[0].set_kind(ADDRESS_KIND_HOST);
-    obj->members[0].set_address(ip("10.1.0.5"));
+    obj->members[0].set_address(ip_of("10.1.0.5"));
 
     route_rec* route = append_entry(image->routes);
-    route->address = ip("10.2.0.0");
-    route->netmask = ip("255.255.0.0");
-    route->gateway = ip("10.1.0.254");
+    route->address = ip_of("10.2.0.0");
+    route->netmask = ip_of("255.255.0.0");
+    route->gateway = ip_of("10.1.0.254");
 
     alias_rec* alias = append_entry(image->aliases);
     set_text(alias->interface, "EXTERNAL");
-    alias->address = ip("192.0.2.11");
-    alias->netmask = ip("255.255.255.0");
+    alias->address = ip_of("192.0.2.11");
+    alias->netmask = ip_of("255.255.255.0");
 
     map_rec* map = append_entry(image->maps);
     set_text(map->from.object_name, "SERVERS");
-    map->to = ip("192.0.2.12");
+    map->to = ip_of("192.0.2.12");
 
     tunnel_rec* tunnel = append_entry(image->tunnels);
     tunnel->protocol = 6;
-    tunnel->from_address = ip("192.0.2.10");
+    tunnel->from_address = ip_of("192.0.2.10");
     tunnel->from_port = htons(80);
-    tunnel->to_address = ip("10.1.0.5");
+    tunnel->to_address = ip_of("10.1.0.5");
     tunnel->to_port = htons(8080);
 
     passhost_rec* pass = append_entry(image->pass_hosts);
     pass->address.type = ADDRESS_REF_LITERAL;
     pass->address.set_kind(ADDRESS_KIND_HOST);
-    pass->address.set_address(ip("172.16.0.9"));
+    pass->address.set_address(ip_of("172.16.0.9"));
     set_text(pass->interface, "PSN");
     pass->options = 1;
 
@@ -325,21 +320,21 @@ void build_sample_config(config_image* image)
     image->dhcps.subnets = static_cast<dhcps_subnet_rec*>(std::calloc(1, sizeof(dhcps_subnet_rec)));
     dhcps_subnet_rec& subnet = image->dhcps.subnets[0];
     set_text(subnet.description, "office");
-    subnet.begin = ip("10.1.1.10");
-    subnet.end = ip("10.1.1.200");
-    subnet.netmask = ip("255.255.0.0");
+    subnet.begin = ip_of("10.1.1.10");
+    subnet.end = ip_of("10.1.1.200");
+    subnet.netmask = ip_of("255.255.0.0");
     subnet.lease_time = 3600;
     subnet.exclusion_count = 1;
-    subnet.exclusions[0].begin = ip("10.1.1.50");
-    subnet.exclusions[0].end = ip("10.1.1.60");
+    subnet.exclusions[0].begin = ip_of("10.1.1.50");
+    subnet.exclusions[0].end = ip_of("10.1.1.60");
 
     dnss_rec& dnss = image->dnss;
     dnss.services = 1;
     set_text(dnss.primary_name, "ns.example.test");
     dnss.network_count = 1;
     dnss.networks = static_cast<dnss_net_rec*>(std::calloc(1, sizeof(dnss_net_rec)));
-    dnss.networks[0].address = ip("10.1.0.0");
-    dnss.networks[0].netmask = ip("255.255.0.0");
+    dnss.networks[0].address = ip_of("10.1.0.0");
+    dnss.networks[0].netmask = ip_of("255.255.0.0");
     dnss.domain_count = 1;
     dnss.domains = static_cast<dnss_domain_rec*>(std::calloc(1, sizeof(dnss_domain_rec)));
     dnss_domain_rec& domain = dnss.domains[0];
@@ -350,9 +345,9 @@ void build_sample_config(config_image* image)
     set_text(domain.name, "example.test");
     domain.host_count = 2;
     domain.hosts = static_cast<dnss_host_rec*>(std::calloc(2, sizeof(dnss_host_rec)));
-    domain.hosts[0].address = ip("10.1.0.5");
+    domain.hosts[0].address = ip_of("10.1.0.5");
     set_text(domain.hosts[0].names[0], "www");
-    domain.hosts[1].address = ip("10.1.0.6");
+    domain.hosts[1].address = ip_of("10.1.0.6");
     set_text(domain.hosts[1].names[0], "mail");
 
     vpns_rec& vpns = image->vpns;
@@ -364,9 +359,9 @@ void build_sample_config(config_image* image)
     set_text(vpn.source.object_name, "ANY_IP");
     vpn.destination.type = ADDRESS_REF_LITERAL;
     vpn.destination.set_kind(ADDRESS_KIND_NETWORK);
-    vpn.destination.set_address(ip("10.9.0.0"));
-    vpn.destination.set_address2(ip("255.255.0.0"));
-    vpn.remote_gateway = ip("198.51.100.1");
+    vpn.destination.set_address(ip_of("10.9.0.0"));
+    vpn.destination.set_address2(ip_of("255.255.0.0"));
+    vpn.remote_gateway = ip_of("198.51.100.1");
     set_text(vpn.remote_key, "peer secret");
     vpn.options = 0x8;
     vpn.encryption = 6;
