@@ -13,6 +13,7 @@
 #include "editors/ip_address.h"
 #include "shell/velkadm_doc.h"
 #include "uikit/grid/grid_wnd.h"
+#include "uikit/data_exchange.h"
 #include "uikit/message_sink.h"
 #include "uikit/res_strings.h"
 
@@ -117,42 +118,50 @@ QString control_text(QWidget* control)
 
 // The control of a form validator when its check applies: saving, and the
 // control there and enabled.
-QWidget* field_to_check(CValidationSite* dx, int control_id)
+QWidget* field_to_check(CDataExchange* pDX, int control_id, bool edit = true)
 {
-    QWidget* control = dx->PrepareCtrl(control_id);
-    if (!dx->IsSaving() || !control || !control->isEnabled())
+    // A failure selects the text of an edit; a choice is only focused.
+    QWidget* control = edit ? pDX->PrepareEditCtrl(control_id) : pDX->PrepareCtrl(control_id);
+    if (!pDX->m_bSaveAndValidate || !control || !control->isEnabled())
         return nullptr;
     return control;
 }
 
-bool fail_field(CValidationSite* dx, const QString& message)
+bool fail_field(CDataExchange* pDX, const QString& message)
 {
     AfxMessageBox(message, MB_OK);
-    dx->Fail();
+    pDX->Fail();
     return false;
 }
 
-bool fail_field(CValidationSite* dx, int string_id)
+bool fail_field(CDataExchange* pDX, int string_id)
 {
-    return fail_field(dx, LoadResString(string_id));
+    return fail_field(pDX, LoadResString(string_id));
 }
 
 // A form validator whose rule answers a string id (0: the text passes).
 template <typename Rule>
-bool check_field(CValidationSite* dx, int control_id, Rule rule)
+bool check_field(CDataExchange* pDX, int control_id, Rule rule, bool edit = true)
 {
-    QWidget* control = field_to_check(dx, control_id);
+    QWidget* control = field_to_check(pDX, control_id, edit);
     if (!control)
         return true;
     const int id = rule(latin1_text(control_text(control)).view());
-    return id ? fail_field(dx, id) : true;
+    return id ? fail_field(pDX, id) : true;
 }
 
 // ---- grid cells ----
 
-bool grid_applies(CValidationSite* dx, CGridWnd* grid)
+// The grid becomes the control that the failed exchange focuses.
+void prepare_grid(CDataExchange* pDX, CGridWnd* grid)
 {
-    return dx->IsSaving() && grid && grid->IsInitialized();
+    pDX->m_pLastControl = grid;
+    pDX->m_bEditLastControl = false;
+}
+
+bool grid_applies(CDataExchange* pDX, CGridWnd* grid)
+{
+    return pDX->m_bSaveAndValidate && grid && grid->IsInitialized();
 }
 
 // The cell's text, with the user's edit in progress stored first when it is
@@ -167,31 +176,31 @@ QString cell_text(CGridWnd* grid, ROWCOL row, ROWCOL col)
 
 // Points the user at the cell: focus, the row alone selected, the current
 // cell on it.
-void show_cell(CValidationSite* dx, CGridWnd* grid, ROWCOL row, ROWCOL col)
+void show_cell(CDataExchange* pDX, CGridWnd* grid, ROWCOL row, ROWCOL col)
 {
-    dx->PrepareCtrl(grid);
+    prepare_grid(pDX, grid);
     grid->ClearSelection();
     grid->SelectRows(row, row);
     grid->SetCurrentCell(row, col);
 }
 
-bool fail_cell(CValidationSite* dx, CGridWnd* grid, ROWCOL row, ROWCOL col, const QString& message)
+bool fail_cell(CDataExchange* pDX, CGridWnd* grid, ROWCOL row, ROWCOL col, const QString& message)
 {
-    show_cell(dx, grid, row, col);
+    show_cell(pDX, grid, row, col);
     AfxMessageBox(message, MB_OK);
-    dx->Fail();
+    pDX->Fail();
     return false;
 }
 
 // A netmask refusal: in expert mode a question whose OK lets the value through.
-bool refuse_mask(CValidationSite* dx, CGridWnd* grid, ROWCOL row, ROWCOL col, const char* message)
+bool refuse_mask(CDataExchange* pDX, CGridWnd* grid, ROWCOL row, ROWCOL col, const char* message)
 {
     if (!is_expert_mode())
-        return fail_cell(dx, grid, row, col, QString::fromLatin1(message));
-    show_cell(dx, grid, row, col);
+        return fail_cell(pDX, grid, row, col, QString::fromLatin1(message));
+    show_cell(pDX, grid, row, col);
     if (AfxMessageBox(QString::fromLatin1(message), QUESTION) == IDOK)
         return true;
-    dx->Fail();
+    pDX->Fail();
     return false;
 }
 
@@ -380,141 +389,141 @@ int CheckPortText(std::string_view text, bool required)
 
 // ---- form fields ----
 
-bool DDV_IPAddress(CValidationSite* dx, int control_id, bool required)
+bool DDV_IPAddress(CDataExchange* pDX, int control_id, bool required)
 {
-    return check_field(dx, control_id, [required](std::string_view text) { return CheckIPAddressText(text, required); });
+    return check_field(pDX, control_id, [required](std::string_view text) { return CheckIPAddressText(text, required); });
 }
 
-bool DDV_HostAddress(CValidationSite* dx, int control_id, bool required)
+bool DDV_HostAddress(CDataExchange* pDX, int control_id, bool required)
 {
-    QWidget* control = field_to_check(dx, control_id);
+    QWidget* control = field_to_check(pDX, control_id);
     if (!control)
         return true;
     const latin1_text text(control_text(control));
     const char* message = nullptr;
     if (CheckHostAddress(text.view(), nullptr, &message, required))
         return true;
-    return fail_field(dx, QString::fromLatin1(message));
+    return fail_field(pDX, QString::fromLatin1(message));
 }
 
-bool DDV_Required(CValidationSite* dx, int control_id)
+bool DDV_Required(CDataExchange* pDX, int control_id)
 {
-    return check_field(dx, control_id, CheckRequiredText);
+    return check_field(pDX, control_id, CheckRequiredText);
 }
 
-bool DDV_HexString(CValidationSite* dx, int control_id)
+bool DDV_HexString(CDataExchange* pDX, int control_id)
 {
-    return check_field(dx, control_id, CheckHexText);
+    return check_field(pDX, control_id, CheckHexText);
 }
 
-bool DDV_Selection(CValidationSite* dx, int control_id)
+bool DDV_Selection(CDataExchange* pDX, int control_id)
 {
-    return check_field(dx, control_id, CheckSelectionText);
+    return check_field(pDX, control_id, CheckSelectionText, false);
 }
 
 // ---- grid cells ----
 
-bool DDV_GridIPAddress(CValidationSite* dx, CGridWnd* grid, ROWCOL row, ROWCOL col, bool required)
+bool DDV_GridIPAddress(CDataExchange* pDX, CGridWnd* grid, ROWCOL row, ROWCOL col, bool required)
 {
-    if (!grid_applies(dx, grid))
+    if (!grid_applies(pDX, grid))
         return true;
     const int id = CheckIPAddressText(latin1_text(cell_text(grid, row, col)).view(), required);
-    return id ? fail_cell(dx, grid, row, col, LoadResString(id)) : true;
+    return id ? fail_cell(pDX, grid, row, col, LoadResString(id)) : true;
 }
 
-bool DDV_GridNetmask(CValidationSite* dx, CGridWnd* grid, ROWCOL row, ROWCOL col)
+bool DDV_GridNetmask(CDataExchange* pDX, CGridWnd* grid, ROWCOL row, ROWCOL col)
 {
-    if (!grid_applies(dx, grid))
+    if (!grid_applies(pDX, grid))
         return true;
     const char* message = nullptr;
     if (CheckNetmask(std::nullopt, latin1_text(cell_text(grid, row, col)).view(), &message, false))
         return true;
-    return refuse_mask(dx, grid, row, col, message);
+    return refuse_mask(pDX, grid, row, col, message);
 }
 
-bool DDV_GridNetmaskForAddress(CValidationSite* dx, CGridWnd* grid, ROWCOL row, ROWCOL address_col,
+bool DDV_GridNetmaskForAddress(CDataExchange* pDX, CGridWnd* grid, ROWCOL row, ROWCOL address_col,
                                ROWCOL mask_col)
 {
-    if (!grid_applies(dx, grid))
+    if (!grid_applies(pDX, grid))
         return true;
     const latin1_text address(cell_text(grid, row, address_col));
     const latin1_text mask(cell_text(grid, row, mask_col));
     const char* message = nullptr;
     if (CheckNetmask(address.view(), mask.view(), &message, false))
         return true;
-    return refuse_mask(dx, grid, row, mask_col, message);
+    return refuse_mask(pDX, grid, row, mask_col, message);
 }
 
-bool DDV_GridHostAddress(CValidationSite* dx, CGridWnd* grid, ROWCOL row, ROWCOL col, bool required)
+bool DDV_GridHostAddress(CDataExchange* pDX, CGridWnd* grid, ROWCOL row, ROWCOL col, bool required)
 {
-    if (!grid_applies(dx, grid))
+    if (!grid_applies(pDX, grid))
         return true;
     const char* message = nullptr;
     if (CheckHostAddress(latin1_text(cell_text(grid, row, col)).view(), nullptr, &message, required))
         return true;
-    return fail_cell(dx, grid, row, col, QString::fromLatin1(message));
+    return fail_cell(pDX, grid, row, col, QString::fromLatin1(message));
 }
 
-bool DDV_GridObject(CValidationSite* dx, CGridWnd* grid, ROWCOL row, ROWCOL col, bool required)
+bool DDV_GridObject(CDataExchange* pDX, CGridWnd* grid, ROWCOL row, ROWCOL col, bool required)
 {
-    if (!grid_applies(dx, grid))
+    if (!grid_applies(pDX, grid))
         return true;
     const latin1_text choice(cell_text(grid, row, col));
     if (is_blank(choice.view()) || choice.view() == NOTHING_CHOSEN) {
-        dx->PrepareCtrl(grid);
+        prepare_grid(pDX, grid);
         AfxMessageBox(QString::fromLatin1(g_szObjectRequired), MB_OK);
-        dx->Fail();
+        pDX->Fail();
         return false;
     }
     if (!equals_no_case(choice.view(), USE_IP_ADDRESS))
         return true;
-    if (!DDV_GridIPAddress(dx, grid, row, col + 1, required))
+    if (!DDV_GridIPAddress(pDX, grid, row, col + 1, required))
         return false;
     // Without an address the mask is not judged as a netmask, but it is
     // still stored: it must read as one or be empty.
     if (!required && is_blank(latin1_text(cell_text(grid, row, col + 1)).view()))
-        return DDV_GridStoredAddress(dx, grid, row, col + 2, true);
-    return DDV_GridNetmask(dx, grid, row, col + 2);
+        return DDV_GridStoredAddress(pDX, grid, row, col + 2, true);
+    return DDV_GridNetmask(pDX, grid, row, col + 2);
 }
 
-bool DDV_GridInterface(CValidationSite* dx, CGridWnd* grid, ROWCOL row, ROWCOL col)
+bool DDV_GridInterface(CDataExchange* pDX, CGridWnd* grid, ROWCOL row, ROWCOL col)
 {
-    if (!grid_applies(dx, grid))
+    if (!grid_applies(pDX, grid))
         return true;
     const latin1_text text(cell_text(grid, row, col));
     if (!is_blank(text.view()) && text.view() != NOTHING_CHOSEN)
         return true;
     if (AfxMessageBox(QString::fromLatin1(g_szInterfaceRequired), QUESTION) == IDOK)
         return true;
-    dx->PrepareCtrl(grid);
-    dx->Fail();
+    prepare_grid(pDX, grid);
+    pDX->Fail();
     return false;
 }
 
-bool DDV_GridRequired(CValidationSite* dx, CGridWnd* grid, ROWCOL row, ROWCOL col)
+bool DDV_GridRequired(CDataExchange* pDX, CGridWnd* grid, ROWCOL row, ROWCOL col)
 {
-    if (!grid_applies(dx, grid))
+    if (!grid_applies(pDX, grid))
         return true;
     const int id = CheckRequiredText(latin1_text(cell_text(grid, row, col)).view());
-    return id ? fail_cell(dx, grid, row, col, LoadResString(id)) : true;
+    return id ? fail_cell(pDX, grid, row, col, LoadResString(id)) : true;
 }
 
-bool DDV_GridPort(CValidationSite* dx, CGridWnd* grid, ROWCOL row, ROWCOL col, bool required)
+bool DDV_GridPort(CDataExchange* pDX, CGridWnd* grid, ROWCOL row, ROWCOL col, bool required)
 {
-    if (!grid_applies(dx, grid))
+    if (!grid_applies(pDX, grid))
         return true;
     const int id = CheckPortText(latin1_text(cell_text(grid, row, col)).view(), required);
-    return id ? fail_cell(dx, grid, row, col, LoadResString(id)) : true;
+    return id ? fail_cell(pDX, grid, row, col, LoadResString(id)) : true;
 }
 
-bool DDV_GridStoredAddress(CValidationSite* dx, CGridWnd* grid, ROWCOL row, ROWCOL col, bool mask)
+bool DDV_GridStoredAddress(CDataExchange* pDX, CGridWnd* grid, ROWCOL row, ROWCOL col, bool mask)
 {
-    if (!grid_applies(dx, grid))
+    if (!grid_applies(pDX, grid))
         return true;
     uint8_t parts[4];
     if (ParseStoredAddress(latin1_text(cell_text(grid, row, col)).view(), parts))
         return true;
-    return fail_cell(dx, grid, row, col, mask ? QString::fromLatin1(MSG_MASK_INVALID) : LoadResString(IDS_INVALID_IP));
+    return fail_cell(pDX, grid, row, col, mask ? QString::fromLatin1(MSG_MASK_INVALID) : LoadResString(IDS_INVALID_IP));
 }
 
 // ---- helpers of the panels ----

@@ -11,6 +11,7 @@
 #include "uikit/cmd_target.h"
 #include "uikit/grid/grid_style.h"
 
+class CDataExchange;
 class CGridWnd;
 class CVelkadmDoc;
 class QString;
@@ -45,31 +46,16 @@ int CheckPortText(std::string_view text, bool required);         // IDS_INVALID_
 extern const char* const g_szObjectRequired;
 extern const char* const g_szInterfaceRequired;
 
-// ---- the data exchange as the validators see it ----
-
-// The direction of the exchange, the control that a failure focuses and the
-// failure itself (which may unwind and not return).
-class CValidationSite {
-public:
-    virtual ~CValidationSite() = default;
-    virtual bool IsSaving() const = 0;
-    // The dialog's control of that id ("idNNNN"), made the one a failure
-    // focuses; null when the dialog has none.
-    virtual QWidget* PrepareCtrl(int control_id) = 0;
-    virtual void PrepareCtrl(QWidget* control) = 0;
-    virtual void Fail() = 0;
-};
-
 // ---- form-field validators ----
 // Each prepares its control first, then checks only when saving and only an
-// enabled control. A failed check shows its message and fails the exchange.
-// They answer whether the value passed.
+// enabled control. A failed check shows its message and fails the exchange
+// (CDataExchange::Fail throws); otherwise they answer true.
 
-bool DDV_IPAddress(CValidationSite* dx, int control_id, bool required);
-bool DDV_HostAddress(CValidationSite* dx, int control_id, bool required);
-bool DDV_Required(CValidationSite* dx, int control_id);
-bool DDV_HexString(CValidationSite* dx, int control_id);
-bool DDV_Selection(CValidationSite* dx, int control_id);
+bool DDV_IPAddress(CDataExchange* pDX, int control_id, bool required);
+bool DDV_HostAddress(CDataExchange* pDX, int control_id, bool required);
+bool DDV_Required(CDataExchange* pDX, int control_id);
+bool DDV_HexString(CDataExchange* pDX, int control_id);
+bool DDV_Selection(CDataExchange* pDX, int control_id);
 
 // ---- grid-cell validators ----
 // Only when saving and only on an initialised grid. A pending edit of the
@@ -77,21 +63,21 @@ bool DDV_Selection(CValidationSite* dx, int control_id);
 // grid, selects the row alone, moves the current cell to the checked cell,
 // shows the message and fails the exchange.
 
-bool DDV_GridIPAddress(CValidationSite* dx, CGridWnd* grid, ROWCOL row, ROWCOL col, bool required);
+bool DDV_GridIPAddress(CDataExchange* pDX, CGridWnd* grid, ROWCOL row, ROWCOL col, bool required);
 // In expert mode the message is an OK/Cancel question whose OK accepts.
-bool DDV_GridNetmask(CValidationSite* dx, CGridWnd* grid, ROWCOL row, ROWCOL col);
-bool DDV_GridNetmaskForAddress(CValidationSite* dx, CGridWnd* grid, ROWCOL row, ROWCOL address_col,
+bool DDV_GridNetmask(CDataExchange* pDX, CGridWnd* grid, ROWCOL row, ROWCOL col);
+bool DDV_GridNetmaskForAddress(CDataExchange* pDX, CGridWnd* grid, ROWCOL row, ROWCOL address_col,
                                ROWCOL mask_col);
-bool DDV_GridHostAddress(CValidationSite* dx, CGridWnd* grid, ROWCOL row, ROWCOL col, bool required);
+bool DDV_GridHostAddress(CDataExchange* pDX, CGridWnd* grid, ROWCOL row, ROWCOL col, bool required);
 // The choice cell of an address (choice, address, mask).
-bool DDV_GridObject(CValidationSite* dx, CGridWnd* grid, ROWCOL row, ROWCOL col, bool required);
+bool DDV_GridObject(CDataExchange* pDX, CGridWnd* grid, ROWCOL row, ROWCOL col, bool required);
 // A missing interface is a question whose OK accepts; the selection stays.
-bool DDV_GridInterface(CValidationSite* dx, CGridWnd* grid, ROWCOL row, ROWCOL col);
-bool DDV_GridRequired(CValidationSite* dx, CGridWnd* grid, ROWCOL row, ROWCOL col);
-bool DDV_GridPort(CValidationSite* dx, CGridWnd* grid, ROWCOL row, ROWCOL col, bool required);
+bool DDV_GridInterface(CDataExchange* pDX, CGridWnd* grid, ROWCOL row, ROWCOL col);
+bool DDV_GridRequired(CDataExchange* pDX, CGridWnd* grid, ROWCOL row, ROWCOL col);
+bool DDV_GridPort(CDataExchange* pDX, CGridWnd* grid, ROWCOL row, ROWCOL col, bool required);
 // A cell that no other check reads but that is stored as an address: it must
 // be empty or a storable address (mask: "Invalid mask", else 1495).
-bool DDV_GridStoredAddress(CValidationSite* dx, CGridWnd* grid, ROWCOL row, ROWCOL col, bool mask);
+bool DDV_GridStoredAddress(CDataExchange* pDX, CGridWnd* grid, ROWCOL row, ROWCOL col, bool mask);
 
 // ---- helpers of the panels ----
 

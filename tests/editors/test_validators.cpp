@@ -10,30 +10,30 @@
 #include "tests/uikit/support/app_session.h"
 #include "tests/uikit/support/scripted_sink.h"
 #include "tests/uikit/support/settings_sandbox.h"
+#include "uikit/data_exchange.h"
 #include "uikit/res_strings.h"
 
 namespace {
 
-// The exchange as a validator sees it: records what a failure would focus
-// and how often it failed.
-class TestSite : public CValidationSite {
+// One exchange over a dialog: each validator runs inside it, and a failure
+// (the exchange's exception) is counted and answered as false.
+class TestSite {
 public:
-    explicit TestSite(QWidget* dialog = nullptr, bool saving = true) : m_pDialog(dialog), m_bSaving(saving) {}
-    bool IsSaving() const override { return m_bSaving; }
-    QWidget* PrepareCtrl(int control_id) override
+    explicit TestSite(QWidget* dialog = nullptr, bool saving = true) : dx(dialog, saving) {}
+    template <typename Validator>
+    bool check(Validator validator)
     {
-        prepared = m_pDialog ? m_pDialog->findChild<QWidget*>(QString("id%1").arg(control_id)) : nullptr;
-        return prepared;
+        try {
+            return validator(&dx);
+        } catch (const CUserException&) {
+            failures++;
+            return false;
+        }
     }
-    void PrepareCtrl(QWidget* control) override { prepared = control; }
-    void Fail() override { failures++; }
+    QWidget* prepared() const { return dx.m_pLastControl; }
 
-    QWidget* prepared = nullptr;
+    CDataExchange dx;
     int failures = 0;
-
-private:
-    QWidget* m_pDialog;
-    bool m_bSaving;
 };
 
 QString quad(uint32_t network_value)
@@ -255,14 +255,17 @@ private slots:
             edit->setText(text);
             TestSite site(&dialog, saving);
             sink.Clear();
-            const bool results[] = {DDV_IPAddress(&site, 1001, true), DDV_HostAddress(&site, 1001, true),
-                                    DDV_Required(&site, 1001), DDV_HexString(&site, 1001), DDV_Selection(&site, 1001)};
+            const bool results[] = {site.check([](CDataExchange* dx) { return DDV_IPAddress(dx, 1001, true); }),
+                                    site.check([](CDataExchange* dx) { return DDV_HostAddress(dx, 1001, true); }),
+                                    site.check([](CDataExchange* dx) { return DDV_Required(dx, 1001); }),
+                                    site.check([](CDataExchange* dx) { return DDV_HexString(dx, 1001); }),
+                                    site.check([](CDataExchange* dx) { return DDV_Selection(dx, 1001); })};
             QString verdict;
             for (bool ok : results)
                 verdict += ok ? "." : "x";
             // Every check prepared the control; each refusal showed one
             // message and failed once.
-            if (site.prepared != edit || site.failures != verdict.count('x') || sink.Texts().size() != site.failures)
+            if (site.prepared() != edit || site.failures != verdict.count('x') || sink.Texts().size() != site.failures)
                 return "inconsistent";
             return verdict + " " + sink.Texts().join("|");
         };
@@ -275,9 +278,16 @@ private slots:
         QCOMPARE(check("???", false), QString("..... "));
         edit->setEnabled(false);
         QCOMPARE(check("???"), QString("..... "));
+        // A refused edit is the control the exchange focuses, its text selected.
+        edit->setEnabled(true);
+        edit->setText("10.0.0");
+        edit->deselect();
+        TestSite failing(&dialog);
+        QVERIFY(!failing.check([](CDataExchange* dx) { return DDV_IPAddress(dx, 1001, false); }));
+        QCOMPARE(edit->selectedText(), QString("10.0.0"));
         // A control the dialog lacks is not checked either.
         TestSite site(&dialog);
-        QVERIFY(DDV_Required(&site, 1002));
+        QVERIFY(site.check([](CDataExchange* dx) { return DDV_Required(dx, 1002); }));
         QCOMPARE(site.failures, 0);
     }
 
@@ -328,19 +338,21 @@ private slots:
             grid.SetValueRange(2, static_cast<ROWCOL>(c) + 1, cells[c]);
         TestSite site;
         auto run = [&] {
-            if (validator == "ip")
-                return DDV_GridIPAddress(&site, &grid, 2, 1, true);
-            if (validator == "mask")
-                return DDV_GridNetmask(&site, &grid, 2, 1);
-            if (validator == "mask for")
-                return DDV_GridNetmaskForAddress(&site, &grid, 2, 2, 3);
-            if (validator == "host")
-                return DDV_GridHostAddress(&site, &grid, 2, 1, true);
-            if (validator == "required")
-                return DDV_GridRequired(&site, &grid, 2, 1);
-            if (validator.startsWith("port"))
-                return DDV_GridPort(&site, &grid, 2, 1, !validator.endsWith("optional"));
-            return DDV_GridObject(&site, &grid, 2, 1, !validator.endsWith("optional"));
+            return site.check([&](CDataExchange* dx) {
+                if (validator == "ip")
+                    return DDV_GridIPAddress(dx, &grid, 2, 1, true);
+                if (validator == "mask")
+                    return DDV_GridNetmask(dx, &grid, 2, 1);
+                if (validator == "mask for")
+                    return DDV_GridNetmaskForAddress(dx, &grid, 2, 2, 3);
+                if (validator == "host")
+                    return DDV_GridHostAddress(dx, &grid, 2, 1, true);
+                if (validator == "required")
+                    return DDV_GridRequired(dx, &grid, 2, 1);
+                if (validator.startsWith("port"))
+                    return DDV_GridPort(dx, &grid, 2, 1, !validator.endsWith("optional"));
+                return DDV_GridObject(dx, &grid, 2, 1, !validator.endsWith("optional"));
+            });
         };
         // A grid without its window is never checked.
         QVERIFY(run());
@@ -354,7 +366,7 @@ private slots:
         QCOMPARE(site.failures, message.isEmpty() ? 0 : 1);
         if (message.isEmpty())
             return;
-        QCOMPARE(site.prepared, &grid);
+        QCOMPARE(site.prepared(), &grid);
         std::vector<ROWCOL> rows;
         grid.GetSelectedRows(rows);
         ROWCOL row = 0, col = 0;
@@ -385,7 +397,7 @@ private slots:
         QVERIFY(editor);
         editor->setText("99999");
         TestSite site;
-        QVERIFY(!DDV_GridPort(&site, &grid, 1, 1, true));
+        QVERIFY(!site.check([&](CDataExchange* dx) { return DDV_GridPort(dx, &grid, 1, 1, true); }));
         QCOMPARE(sink.Texts(), QStringList({"Invalid port number."}));
         QCOMPARE(grid.GetValueRowCol(1, 1), QString("99999"));
     }
@@ -430,12 +442,13 @@ private slots:
         grid.SetValueRange(1, 3, "255.0.255.0");
         TestSite site;
         bool ok = false;
-        if (validator == "mask")
-            ok = DDV_GridNetmask(&site, &grid, 1, 3);
-        else if (validator == "mask for")
-            ok = DDV_GridNetmaskForAddress(&site, &grid, 1, 2, 3);
-        else
-            ok = DDV_GridInterface(&site, &grid, 1, 1);
+        ok = site.check([&](CDataExchange* dx) {
+            if (validator == "mask")
+                return DDV_GridNetmask(dx, &grid, 1, 3);
+            if (validator == "mask for")
+                return DDV_GridNetmaskForAddress(dx, &grid, 1, 2, 3);
+            return DDV_GridInterface(dx, &grid, 1, 1);
+        });
         QCOMPARE(ok, passes);
         QCOMPARE(site.failures, passes ? 0 : 1);
         QCOMPARE(sink.Messages().size(), 1);
