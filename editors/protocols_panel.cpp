@@ -3,12 +3,20 @@
 
 #include <cstring>
 
+#include "config/admin_sections.h"
 #include "config/bytes.h"
+#include "editors/validators.h"
+#include "uikit/message_sink.h"
+#include "uikit/res_strings.h"
 
 namespace {
 
 constexpr ROWCOL COL_NAME = 1;
 constexpr ROWCOL COL_NUMBER = 2;
+// The window is made for this many rows.
+constexpr int SHOWN_ROWS = 20;
+constexpr int NAME_WIDTH = 160;
+constexpr int NUMBER_WIDTH = 90;
 
 // The decimal number the text begins with (after white space), kept to its
 // low 16 bits as the record holds it; the commit's checks have refused
@@ -58,4 +66,58 @@ void CProtocolsGrid::GetRowRecord(void* record, ROWCOL row)
     const QByteArray name = GetValueRowCol(row, COL_NAME).toLatin1();
     copy_text(protocol->name, sizeof protocol->name, name.constData(), static_cast<size_t>(name.size()));
     protocol->number = protocol_number(GetValueRowCol(row, COL_NUMBER));
+}
+
+CProtocolsPanel::CProtocolsPanel(QWidget* parent)
+    : CRecordListPanel<proto_rec>(IDD_PROTOCOLS_PANEL, QStringLiteral("IP Protocols"), &config_image::protocols,
+                                  proto_load, proto_save, "Error allocating space for protocols. %m.", parent),
+      m_pProtocolsGrid(new CProtocolsGrid(this))
+{
+    SetGrid(m_pProtocolsGrid);
+    m_nRowLimit = PROTOCOLS_MAX;
+}
+
+void CProtocolsPanel::InitGrid()
+{
+    CProtocolsGrid* grid = m_pProtocolsGrid;
+    grid->Initialize();
+    grid->SetRowCount(1);
+    grid->SetColCount(2);
+    grid->SetColWidth(COL_NAME, NAME_WIDTH);
+    grid->SetColWidth(COL_NUMBER, NUMBER_WIDTH);
+    const CGridStyle left = CGridStyle().SetHorizontalAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    grid->SetValueRange(0, COL_NAME, QStringLiteral("Name"));
+    grid->SetValueRange(0, COL_NUMBER, QStringLiteral("Number"));
+    grid->SetStyleRange(0, COL_NAME, 0, COL_NUMBER, left);
+    const int frame = 2 * grid->frameWidth();
+    const int width = grid->CalcSumOfColWidths() + frame +
+                      grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
+    const int height = grid->GetRowHeight(0) + SHOWN_ROWS * grid->GetRowHeight(1) + 1 + frame;
+    grid->resize(width, height);
+    grid->SetFittedSize(QSize(width, height));
+}
+
+void CProtocolsPanel::AddRow(const void* record, bool select, int after_row)
+{
+    m_pProtocolsGrid->AddProtocolRow(static_cast<const proto_rec*>(record), select, after_row);
+}
+
+void CProtocolsPanel::ValidateRow(CDataExchange* pDX, ROWCOL row)
+{
+    DDV_GridRequired(pDX, m_pProtocolsGrid, row, COL_NAME);
+    DDV_GridPort(pDX, m_pProtocolsGrid, row, COL_NUMBER, true);
+}
+
+void CProtocolsPanel::Default()
+{
+    if (!m_pDocument || AfxMessageBox(IDS_CONFIRM_DEFAULT, MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    proto_default(List());
+    m_pDocument->SetSectionModified(true, &List()->flags);
+    UpdateData(false);
+}
+
+void CProtocolsPanel::OnUpdateDefault(CCmdUI* ui)
+{
+    OnUpdateAlwaysEnabled(ui);
 }

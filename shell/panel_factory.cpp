@@ -3,6 +3,7 @@
 
 #include "editors/contact_panel.h"
 #include "editors/placeholder_panel.h"
+#include "editors/protocols_panel.h"
 #include "editors/runtime_version_panel.h"
 
 CSectionPanel* CreateSectionPanel(int template_id, const QString& title, QWidget* parent)
@@ -12,6 +13,8 @@ CSectionPanel* CreateSectionPanel(int template_id, const QString& title, QWidget
         return new CContactInfoPanel(parent);
     case IDD_VERSION_PANEL:
         return new CVersionPanel(parent);
+    case IDD_PROTOCOLS_PANEL:
+        return new CProtocolsPanel(parent);
     default:
         return new CPlaceholderPanel(template_id, title, parent);
     }

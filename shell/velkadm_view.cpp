@@ -282,8 +282,16 @@ void CVelkadmView::OnSectionDefault()
 {
     CWaitCursor wait;
     if (m_pCurrentPanel) {
+        // A default that was declined changed nothing: the fields keep what
+        // the user typed and has not committed yet.
+        const QByteArray before = m_pCurrentPanel->GetSectionBytes();
+        const uint32_t* flags = m_pCurrentPanel->GetSectionFlags();
+        const uint32_t flags_before = flags ? *flags : 0;
         m_pCurrentPanel->Default();
-        m_pCurrentPanel->UpdateData(false);
+        const bool unchanged = flags && !before.isEmpty() && m_pCurrentPanel->GetSectionBytes() == before &&
+                               *flags == flags_before;
+        if (!unchanged)
+            m_pCurrentPanel->UpdateData(false);
         m_pCurrentPanel->update();
     }
     RefreshTree();
