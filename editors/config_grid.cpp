@@ -157,7 +157,10 @@ void CConfigGrid::SetAddressChoices(ROWCOL row, ROWCOL col)
 
 void CConfigGrid::WriteInterfaceCell(ROWCOL row, ROWCOL col, const char* name, bool allow_any)
 {
-    const QString text = QString::fromLatin1(name ? name : "");
+    // Every record keeps an interface name in a 40-byte field, which a
+    // damaged file may leave unterminated.
+    const QString text =
+        name ? QString::fromLatin1(name, static_cast<qsizetype>(text_len(name, INTERFACE_NAME_FIELD))) : QString();
     QString value = QString::fromLatin1(g_szNothingChosen);
     if (!text.isEmpty() && in_list(name_list(true), text))
         value = text;
@@ -309,6 +312,11 @@ void CConfigGrid::SetRowState(int row, bool shaded)
 
 bool CConfigGrid::GetCurrentRow(ROWCOL* row) const
 {
+    if (!IsInitialized()) {
+        if (row)
+            *row = 0;
+        return false;
+    }
     return GetCurrentCell(row, nullptr);
 }
 

@@ -23,6 +23,9 @@ extern const char* const g_szNothingChosen;   // "???"
 extern const char* const g_szAnyInterface;    // "<ANY>"
 extern const char* const g_szUseIPAddress;    // "<USE IP ADDRESS>"
 
+// The size of an interface name field in the records.
+constexpr size_t INTERFACE_NAME_FIELD = 40;
+
 class CConfigGrid : public CGridWnd {
     Q_OBJECT
 public:
@@ -33,8 +36,8 @@ public:
     // the application's interface names; an address choice cell "???",
     // "<USE IP ADDRESS>", then the address-object names.
     virtual void SetInterfaceChoices(ROWCOL row, ROWCOL col, bool with_any);
-    // "???" unless the name is in the interface list (any case); an empty
-    // name with allow_any shows "<ANY>".
+    // "???" unless the name (read within its 40-byte field) is in the
+    // interface list (any case); an empty name with allow_any shows "<ANY>".
     virtual void WriteInterfaceCell(ROWCOL row, ROWCOL col, const char* name, bool allow_any);
     // The cell text cut to size - 1 and terminated; "<ANY>" reads as empty.
     virtual char* ReadInterfaceCell(ROWCOL row, ROWCOL col, char* buffer, size_t size);

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QResizeEvent>
 
+#include <algorithm>
 #include <vector>
 
 #include "config/config_ops.h"
@@ -70,7 +71,7 @@ void CListPanel::DoDataExchange(CDataExchange* pDX)
         return;
     }
     // What the user is typing counts, in a cell no check reads too.
-    m_pGrid->TransferCurrentCell();
+    DDX_GridControl(pDX, m_pGrid);
     const ROWCOL rows = m_pGrid->GetRowCount();
     for (ROWCOL r = 1; r <= rows; r++)
         ValidateRow(pDX, r);
@@ -80,6 +81,22 @@ void CListPanel::DoDataExchange(CDataExchange* pDX)
         pDX->m_bEditLastControl = false;
         pDX->Fail();
     }
+}
+
+QByteArray CListPanel::GetSnapshotBytes() const
+{
+    if (!m_bInitialized || !m_pGrid || !m_pDocument)
+        return GetSectionBytes();
+    const ROWCOL rows = m_pGrid->GetRowCount();
+    const int32_t count = static_cast<int32_t>(rows);
+    QByteArray bytes(reinterpret_cast<const char*>(&count), sizeof count);
+    std::vector<unsigned char> record(RecordSize());
+    for (ROWCOL r = 1; r <= rows; r++) {
+        std::fill(record.begin(), record.end(), 0);
+        m_pGrid->GetRowRecord(record.data(), r);
+        bytes.append(reinterpret_cast<const char*>(record.data()), static_cast<qsizetype>(record.size()));
+    }
+    return bytes;
 }
 
 void CListPanel::Insert()

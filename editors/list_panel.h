@@ -41,6 +41,10 @@ public:
     void Paste() override;
     void OnUpdatePaste(CCmdUI* ui) override;
 
+    // The rows as a commit would store them: a visit that edits nothing
+    // marks nothing, whatever the loaded records held past their texts.
+    QByteArray GetSnapshotBytes() const override;
+
     CConfigGrid* GetGrid() const { return m_pGrid; }
     // Insert is offered while the grid has fewer rows than this.
     ROWCOL GetRowLimit() const { return m_nRowLimit; }

@@ -51,7 +51,7 @@ bool CSectionPanel::UpdateData(bool save_and_validate)
 
 void CSectionPanel::TakeSectionSnapshot()
 {
-    m_Snapshot = GetSectionBytes();
+    m_Snapshot = GetSnapshotBytes();
     m_bHasSnapshot = m_pDocument != nullptr;
 }
 

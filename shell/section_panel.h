@@ -78,6 +78,11 @@ public:
     // aside). Panels of a section give both; without them nothing is marked.
     virtual uint32_t* GetSectionFlags() { return nullptr; }
     virtual QByteArray GetSectionBytes() const { return QByteArray(); }
+    // What a commit made now would leave in the section, in the form of
+    // GetSectionBytes: the section itself, unless the panel's controls read
+    // back differently from what they were filled with (a grid row gives a
+    // record without the bytes its text did not show).
+    virtual QByteArray GetSnapshotBytes() const { return GetSectionBytes(); }
     // Remembers the section as it is now: later commits compare with it.
     void TakeSectionSnapshot();
 

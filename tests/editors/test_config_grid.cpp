@@ -240,6 +240,9 @@ private slots:
         QTest::newRow("one onto three, OK") << QList<int>{2} << QList<int>{1, 3, 5} << int(IDOK)
                                             << LoadResString(IDS_PASTE_TOO_MANY_ROWS)
                                             << QStringList({"2", "2", "3", "4", "5"});
+        QTest::newRow("one onto three, Cancel") << QList<int>{2} << QList<int>{1, 3, 5} << int(IDCANCEL)
+                                                << LoadResString(IDS_PASTE_TOO_MANY_ROWS)
+                                                << QStringList({"1", "2", "3", "4", "5"});
         QTest::newRow("two onto two") << QList<int>{1, 5} << QList<int>{2, 3} << int(IDOK) << QString()
                                       << QStringList({"1", "1", "5", "4", "5"});
         QTest::newRow("onto the current row") << QList<int>{5} << QList<int>{} << int(IDOK) << QString()
@@ -383,6 +386,8 @@ private slots:
         const CGridStyle plain = m_grid->GetStyleRowCol(1, 3);
         QVERIFY(plain.GetReadOnly());
         QVERIFY(!plain.GetInterior().value_or(QColor()).isValid());
+        // Plain rows have no colour of their own on screen either.
+        QVERIFY(!m_grid->model()->data(m_grid->model()->index(0, 2), Qt::BackgroundRole).isValid());
         // The program still writes read-only rows.
         const passhost_rec rec = host(7);
         m_grid->SetRowRecord(&rec, 1);
@@ -452,9 +457,26 @@ private slots:
         QVERIFY(m_grid->IsCellSelected(2, 1));
         QVERIFY(m_grid->IsCellSelected(2, 5));
         QVERIFY(m_grid->GetItemData(0, 0).isNull());
+        // The whole table is never selected, not even by the keyboard.
+        QTest::keyClick(m_grid.get(), Qt::Key_A, Qt::ControlModifier);
+        std::vector<ROWCOL> rows;
+        QCOMPARE(m_grid->GetSelectedRows(rows, false), ROWCOL{1});
         // A selected cell shows the selection colours.
         QCOMPARE(m_grid->GetStyleRowCol(2, 1).GetInterior().value_or(QColor()),
                  m_grid->palette().color(QPalette::Highlight));
+    }
+
+    void currentRowNeedsTheWindow()
+    {
+        HostGrid grid;
+        ROWCOL row = 77;
+        QVERIFY(!grid.GetCurrentRow(&row));
+        QCOMPARE(row, ROWCOL{0});
+        // With the window but no current cell the row is left alone.
+        m_grid->ResetCurrentCell();
+        row = 77;
+        QVERIFY(!m_grid->GetCurrentRow(&row));
+        QCOMPARE(row, ROWCOL{77});
     }
 
     void fitting()

@@ -7,6 +7,7 @@
 #include "editors/protocols_panel.h"
 #include "tests/shell/test_view_fixture.h"
 #include "tests/support/byte_fixture.h"
+#include "tests/support/fake_store.h"
 
 namespace {
 
@@ -195,6 +196,36 @@ private slots:
         QVERIFY(!f.doc()->IsModified());
     }
 
+    void panelVisitWithoutEditsMarksNothing()
+    {
+        ViewFixture f;
+        section_list<proto_rec>& list = f.doc()->m_Config.protocols;
+        proto_rec ah = protocol("AH", 51);
+        std::memcpy(ah.name, "AH\0\0\0x", 6);   // bytes past the text that no cell shows
+        set_section(list, {ah});
+        f.clear_modified();
+        show_panel(f);
+        f.click(NODE_CONTACT_INFO);
+        QVERIFY(!(list.flags & SECTION_MODIFIED));
+        QVERIFY(!f.doc()->IsModified());
+        QCOMPARE(section_texts(list), QStringList({"AH=51"}));
+    }
+
+    void panelCommitsTheCellBeingTyped()
+    {
+        ViewFixture f;
+        section_list<proto_rec>& list = f.doc()->m_Config.protocols;
+        set_section(list, {protocol("GRE", 47)});
+        CConfigGrid* grid = show_panel(f)->GetGrid();
+        grid->SetCurrentCell(1, 1);
+        grid->edit(grid->currentIndex());
+        auto* editor = grid->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        editor->setText("PIM");
+        f.click(NODE_CONTACT_INFO);
+        QCOMPARE(section_texts(list), QStringList({"PIM=47"}));
+    }
+
     void panelInsertDeleteAndDefault()
     {
         ViewFixture f;
@@ -219,12 +250,15 @@ private slots:
         QVERIFY(!f.enabled(ID_EDIT_INSERT));
         QVERIFY(!f.run(ID_EDIT_INSERT));
 
-        // Delete removes the selected rows and lets Insert in again.
+        // Delete removes the selected rows, marks the section and lets
+        // Insert in again.
+        f.clear_modified();
         grid->ClearSelection();
         grid->SelectRows(3, 5);
         QVERIFY(f.enabled(ID_EDIT_DELETE));
         QVERIFY(f.run(ID_EDIT_DELETE));
         QCOMPARE(grid->GetRowCount(), ROWCOL{97});
+        QVERIFY(f.doc()->IsModified());
         QVERIFY(f.enabled(ID_EDIT_INSERT));
 
         // Default asks first; Yes gives the three built-in protocols.
@@ -258,6 +292,61 @@ private slots:
         f.click(NODE_CONTACT_INFO);
         // Paste writes the copied record over the selected row.
         QCOMPARE(section_texts(list), QStringList({"GRE=47", "GRE=47"}));
+
+        // Cut removes the copied rows; the section changes at the commit.
+        f.clear_modified();
+        grid = show_panel(f)->GetGrid();
+        grid->SelectRows(1, 1);
+        QVERIFY(f.enabled(ID_EDIT_CUT));
+        QVERIFY(f.run(ID_EDIT_CUT));
+        QCOMPARE(grid->GetRowCount(), ROWCOL{1});
+        QCOMPARE(section_texts(list).size(), 2);
+        f.click(NODE_CONTACT_INFO);
+        QCOMPARE(section_texts(list), QStringList({"GRE=47"}));
+        QVERIFY(f.doc()->IsModified());
+    }
+
+    void panelFailedReloadOrSaveKeepsTheSection_data()
+    {
+        QTest::addColumn<QString>("op");
+        QTest::newRow("reload, header read fails") << "reload";
+        QTest::newRow("save, write frame refused") << "save begin";
+        QTest::newRow("save, section refused") << "save section";
+    }
+    void panelFailedReloadOrSaveKeepsTheSection()
+    {
+        QFETCH(QString, op);
+        ViewFixture f;
+        FakeStore store(true);
+        store.put("proto", list_header(0, 0));
+        if (op == "reload")
+            store.fail("read", EIO, "proto");
+        else if (op == "save begin")
+            store.set_reply(CMD_WRITE_BEGIN, FakeStore::failure(EIO));
+        else
+            store.set_reply(CMD_PROTO, FakeStore::failure(EIO));
+        f.lend_connection(store.store());
+        f.doc()->m_bExpertMode = 1;
+        section_list<proto_rec>& list = f.doc()->m_Config.protocols;
+        set_section(list, {protocol("GRE", 47)});
+        f.clear_modified();
+        CConfigGrid* grid = show_panel(f)->GetGrid();
+        grid->SetValueRange(1, 2, "48");
+        if (op == "reload") {
+            QVERIFY(f.run(ID_SECTION_RELOAD));
+            QCOMPARE(f.sink.Texts().size(), 1);
+            QVERIFY(f.sink.Texts()[0].startsWith("Error reloading section."));
+            QCOMPARE(section_texts(list), QStringList({"GRE=47"}));
+            // What the user typed is still there.
+            QCOMPARE(grid->GetValueRowCol(1, 2), QString("48"));
+            return;
+        }
+        QVERIFY(f.run(ID_SECTION_SAVE));
+        QCOMPARE(f.sink.Texts().size(), 1);
+        QVERIFY(f.sink.Texts()[0].startsWith("Error saving section."));
+        // The commit happened; the section stays marked as not sent.
+        QCOMPARE(section_texts(list), QStringList({"GRE=48"}));
+        QVERIFY(list.flags & SECTION_MODIFIED);
     }
 
     void panelReloadAndSaveWithTheFakeAppliance()
@@ -296,7 +385,7 @@ private slots:
         QVERIFY(f.run(ID_SECTION_RELOAD));
         QCOMPARE(section_texts(list), QStringList({"PIM=104", "VRRP=112"}));
 
-        // A refused check sends nothing and keeps the section marked.
+        // A refused check sends nothing.
         f.sink.Clear();
         grid->SetValueRange(1, 1, "");
         const size_t sent = f.appliance->requests().size();

@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "editors/grid_factory.h"
+#include "uikit/data_exchange.h"
 #include "uikit/grid/grid_controls.h"
 #include "uikit/grid/grid_layout.h"
 #include "uikit/grid/grid_wnd.h"
@@ -187,6 +188,48 @@ private slots:
         m_grid->TransferCurrentCell();
         QCOMPARE(m_grid->GetValueRowCol(1, 1), QString("pending"));
         QVERIFY(m_grid->IsCurrentCellModified());
+    }
+
+    void exchangeStepValidatesTheCurrentCell()
+    {
+        fill(*m_grid, 2, 1);
+        m_grid->SetCurrentCell(2, 1);
+        m_grid->edit(m_grid->currentIndex());
+        auto* editor = m_grid->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        editor->setText("typed");
+        // Loading touches nothing.
+        CDataExchange load(nullptr, false);
+        DDX_GridControl(&load, m_grid.get());
+        QCOMPARE(m_grid->GetValueRowCol(2, 1), QString("r2"));
+        // A refusal fails the exchange with the grid as its control.
+        m_grid->accept_leave = false;
+        CDataExchange refused(nullptr, true);
+        bool failed = false;
+        try {
+            DDX_GridControl(&refused, m_grid.get());
+        } catch (const CUserException&) {
+            failed = true;
+        }
+        QVERIFY(failed);
+        QCOMPARE(refused.m_pLastControl, static_cast<QWidget*>(m_grid.get()));
+        // Accepted: the edit is in the cell.
+        m_grid->accept_leave = true;
+        CDataExchange save(nullptr, true);
+        DDX_GridControl(&save, m_grid.get());
+        QCOMPARE(m_grid->GetValueRowCol(2, 1), QString("typed"));
+        QCOMPARE(m_grid->log.filter("validate").size(), 2);
+    }
+
+    void typesWithoutAControlAreNotEdited()
+    {
+        m_grid->RegisterControl(GRID_CTRL_STATIC, "Static Text");
+        fill(*m_grid, 1, 1);
+        m_grid->SetStyleRange(1, 1, 1, 1, CGridStyle().SetControl(GRID_CTRL_STATIC));
+        m_grid->SetCurrentCell(1, 1);
+        m_grid->edit(m_grid->currentIndex());
+        QVERIFY(!m_grid->findChild<QLineEdit*>());
+        QCOMPARE(m_grid->model()->data(m_grid->model()->index(0, 0)).toString(), QString("r1"));
     }
 
     void readOnlyCellsRefuseOnlyTheUser()

@@ -36,6 +36,13 @@ private:
     int m_nID;
 };
 
+// A cell that shows its value and has no in-place editor.
+class CGridStaticControl : public CGridControl {
+public:
+    using CGridControl::CGridControl;
+    QWidget* CreateEditor(QWidget*, const CGridStyle&) const override { return nullptr; }
+};
+
 // Edit, masked edit (the style's input mask) and password edit (shown and
 // typed as stars).
 class CGridEditControl : public CGridControl {

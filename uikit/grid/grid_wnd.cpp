@@ -10,9 +10,12 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QCursor>
+#include <QTimer>
 
 #include <algorithm>
 
+#include "uikit/data_exchange.h"
 #include "uikit/grid/grid_controls.h"
 #include "uikit/grid/grid_kit.h"
 #include "uikit/grid/grid_layout.h"
@@ -117,12 +120,14 @@ QVariant CGridModel::data(const QModelIndex& index, int role) const
         return QVariant();
     case Qt::TextAlignmentRole:
         return static_cast<int>(style.GetHorizontalAlignment() | Qt::AlignVCenter);
+    // A style may set an invalid colour to take away one set before: the
+    // cell then has the grid's normal look.
     case Qt::BackgroundRole:
-        if (auto colour = style.GetInterior())
+        if (auto colour = style.GetInterior(); colour && colour->isValid())
             return QBrush(*colour);
         return QVariant();
     case Qt::ForegroundRole:
-        if (auto colour = style.GetTextColor())
+        if (auto colour = style.GetTextColor(); colour && colour->isValid())
             return QBrush(*colour);
         return QVariant();
     default:
@@ -452,8 +457,12 @@ CGridControl* CGridWnd::GetRegisteredControl(int control_id)
         return it->second.get();
     CGridControlFactoryBase* factory = GridKitFactory();
     std::unique_ptr<CGridControl> control = factory ? factory->CreateCellControl(control_id, this) : nullptr;
+    // A registered type the factory cannot make shows its value and is not
+    // edited: typing into a cell meant as a choice or a label would store
+    // what no record can hold.
+    if (!control)
+        control = std::make_unique<CGridStaticControl>(control_id);
     CGridControl* result = control.get();
-    // A registered type the factory cannot make shows as an edit.
     m_controls[control_id] = std::move(control);
     return result;
 }
@@ -883,16 +892,47 @@ void CGridWnd::mousePressEvent(QMouseEvent* event)
 void CGridWnd::mouseMoveEvent(QMouseEvent* event)
 {
     if (m_bDragging) {
+        if (!m_pAutoScroll) {
+            m_pAutoScroll = new QTimer(this);
+            m_pAutoScroll->setInterval(60);
+            connect(m_pAutoScroll, &QTimer::timeout, this, &CGridWnd::AutoScrollStep);
+        }
+        if (!m_pAutoScroll->isActive())
+            m_pAutoScroll->start();
+        AutoScrollStep();
         event->accept();
         return;
     }
     QTableView::mouseMoveEvent(event);
 }
 
+void CGridWnd::AutoScrollStep()
+{
+    if (!m_bDragging) {
+        if (m_pAutoScroll)
+            m_pAutoScroll->stop();
+        return;
+    }
+    const int y = viewport()->mapFromGlobal(QCursor::pos()).y();
+    const int edge = std::max(4, verticalHeader()->defaultSectionSize() / 2);
+    if (y < edge)
+        verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    else if (y > viewport()->height() - edge)
+        verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+}
+
+void CGridWnd::selectAll()
+{
+    if (!m_bListBox)
+        QTableView::selectAll();
+}
+
 void CGridWnd::mouseReleaseEvent(QMouseEvent* event)
 {
     if (m_bDragging) {
         m_bDragging = false;
+        if (m_pAutoScroll)
+            m_pAutoScroll->stop();
         FinishRowDrag(event->position().toPoint());
         event->accept();
         return;
@@ -951,4 +991,14 @@ bool CGridWnd::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QTableView::eventFilter(watched, event);
+}
+
+void DDX_GridControl(CDataExchange* pDX, CGridWnd* grid)
+{
+    if (!pDX->m_bSaveAndValidate || !grid || !grid->IsInitialized())
+        return;
+    pDX->m_pLastControl = grid;
+    pDX->m_bEditLastControl = false;
+    if (!grid->ValidateCurrentCell())
+        pDX->Fail();
 }

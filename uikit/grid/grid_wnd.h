@@ -4,6 +4,9 @@
 // moving, and the notices a configuration grid builds on.
 #pragma once
 
+class CDataExchange;
+class QTimer;
+
 #include <QTableView>
 #include <QVariant>
 
@@ -134,6 +137,9 @@ protected:
     // The user clicked a push-button cell.
     virtual void OnClickedButton(ROWCOL row, ROWCOL col);
 
+    // A list-box grid never selects the whole table (Ctrl+A included).
+    void selectAll() override;
+
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -151,6 +157,9 @@ private:
     void OnUserEdit(ROWCOL row, ROWCOL col);
     CGridControl* ControlOf(const CGridStyle& style) const;
     void FinishRowDrag(const QPoint& pos);
+    // While rows are dragged near or past the top or bottom edge, the grid
+    // scrolls a row at a time.
+    void AutoScrollStep();
 
     CGridModel* m_pModel;
     CGridDelegate* m_pDelegate;
@@ -171,5 +180,11 @@ private:
     bool m_bDragging = false;
     ROWCOL m_nDragRow = 0;
     ROWCOL m_nDragCol = 0;
+    QTimer* m_pAutoScroll = nullptr;
     QSize m_fittedSize;
 };
+
+// The grid's step of a data exchange: when saving, the grid becomes the
+// control a failure focuses, and its current cell is validated (a refusal
+// fails the exchange) or else its pending edit is stored into the cell.
+void DDX_GridControl(CDataExchange* pDX, CGridWnd* grid);
