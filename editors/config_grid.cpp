@@ -320,6 +320,11 @@ bool CConfigGrid::GetCurrentRow(ROWCOL* row) const
     return GetCurrentCell(row, nullptr);
 }
 
+bool CConfigGrid::GetCurrentDataCell(ROWCOL* row, ROWCOL* col) const
+{
+    return GetCurrentCell(row, col) && *row >= 1 && *row <= GetRowCount();
+}
+
 QColor CConfigGrid::LightenColor(const QColor& colour, int step)
 {
     const int top = std::max({colour.red(), colour.green(), colour.blue()});

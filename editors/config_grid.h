@@ -87,6 +87,8 @@ public:
     void SetRowState(int row, bool shaded);
     // The current cell's row; false without one.
     bool GetCurrentRow(ROWCOL* row) const;
+    // The current cell when it lies in a data row (1 to the row count).
+    bool GetCurrentDataCell(ROWCOL* row, ROWCOL* col) const;
     // Every channel raised by step, but none past 255.
     static QColor LightenColor(const QColor& colour, int step);
 

@@ -1,10 +1,15 @@
 // panel_factory.cpp -- the panels of the tree's items.
 #include "shell/panel_factory.h"
 
+#include "editors/aliases_panel.h"
 #include "editors/contact_panel.h"
+#include "editors/mappings_panel.h"
+#include "editors/pass_hosts_panel.h"
 #include "editors/placeholder_panel.h"
 #include "editors/protocols_panel.h"
 #include "editors/runtime_version_panel.h"
+#include "editors/static_routes_panel.h"
+#include "editors/tunnels_panel.h"
 
 CSectionPanel* CreateSectionPanel(int template_id, const QString& title, QWidget* parent)
 {
@@ -15,6 +20,16 @@ CSectionPanel* CreateSectionPanel(int template_id, const QString& title, QWidget
         return new CVersionPanel(parent);
     case IDD_PROTOCOLS_PANEL:
         return new CProtocolsPanel(parent);
+    case IDD_ALIASES_PANEL:
+        return new CAliasesPanel(parent);
+    case IDD_TUNNELS_PANEL:
+        return new CInboundTunnelsPanel(parent);
+    case IDD_MAPPINGS_PANEL:
+        return new CStaticMappingsPanel(parent);
+    case IDD_PASS_HOSTS_PANEL:
+        return new CPassThroughHostsPanel(parent);
+    case IDD_STATIC_ROUTES_PANEL:
+        return new CStaticRoutesPanel(parent);
     default:
         return new CPlaceholderPanel(template_id, title, parent);
     }

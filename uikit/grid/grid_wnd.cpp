@@ -526,7 +526,10 @@ bool CGridWnd::LoadLayout(const grid_layout& layout)
                 style.SetChoiceList(choices);
         }
         SetColumnStyle(col, style);
-        SetColWidth(col, column.width * char_width);
+        // Wide enough for its title as well.
+        const int title_width = horizontalHeader()->fontMetrics().horizontalAdvance(QString::fromLatin1(column.title)) +
+                                2 * char_width;
+        SetColWidth(col, std::max(column.width * char_width, title_width));
     }
     return true;
 }
