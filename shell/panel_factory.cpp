@@ -9,6 +9,7 @@
 #include "editors/protocols_panel.h"
 #include "editors/runtime_version_panel.h"
 #include "editors/static_routes_panel.h"
+#include "editors/time_groups_panel.h"
 #include "editors/tunnels_panel.h"
 
 CSectionPanel* CreateSectionPanel(int template_id, const QString& title, QWidget* parent)
@@ -30,6 +31,8 @@ CSectionPanel* CreateSectionPanel(int template_id, const QString& title, QWidget
         return new CPassThroughHostsPanel(parent);
     case IDD_STATIC_ROUTES_PANEL:
         return new CStaticRoutesPanel(parent);
+    case IDD_TIME_GROUPS_PANEL:
+        return new CTimeGroupsPanel(parent);
     default:
         return new CPlaceholderPanel(template_id, title, parent);
     }
