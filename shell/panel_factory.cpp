@@ -11,6 +11,7 @@
 #include "editors/static_routes_panel.h"
 #include "editors/time_groups_panel.h"
 #include "editors/tunnels_panel.h"
+#include "shell/html_page_panel.h"
 
 CSectionPanel* CreateSectionPanel(int template_id, const QString& title, QWidget* parent)
 {
@@ -38,8 +39,9 @@ CSectionPanel* CreateSectionPanel(int template_id, const QString& title, QWidget
     }
 }
 
-CSectionPanel* CreatePagePanel(const QString& title, const QString&, bool, int, QWidget* parent)
+CSectionPanel* CreatePagePanel(const QString&, const QString& page, bool report, int report_id, QWidget* parent)
 {
-    // The pages come with their browser panel.
-    return new CPlaceholderPanel(IDD_HTML_PAGE_PANEL, title, parent);
+    auto* panel = new CHtmlPagePanel(page, report, parent);
+    panel->m_nReportId = report_id;
+    return panel;
 }

@@ -1,0 +1,183 @@
+// html_page_panel.cpp -- the report and help pages.
+#include "shell/html_page_panel.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QResizeEvent>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <unistd.h>
+
+#include "config/config_image.h"
+#include "platform/temp_beside.h"
+#include "platform/user_temp.h"
+#include "reports/summary.h"
+#include "reports/verify_report.h"
+#include "rmc/rmc_admin.h"
+#include "shell/panel_factory.h"
+#include "shell/ui_helpers.h"
+#include "shell/velkadm_doc.h"
+#include "uikit/message_sink.h"
+#include "uikit/page_view.h"
+#include "uikit/wait_cursor.h"
+
+namespace {
+
+const char* const REPORT_FOOT_NOTICE = "Written by the console from the configuration it holds.";
+
+// The user's temporary folder, where pages go that have no folder of their own.
+QString fallback_dir()
+{
+    std::string dir;
+    return user_temp_dir(dir) ? QString::fromStdString(dir) : QDir::tempPath();
+}
+
+QString error_text(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error)).trimmed();
+}
+
+void write_head(FILE* out, int report_id)
+{
+    std::fputs("<HTML>\n<BODY BGCOLOR=#ffffff><PRE><CENTER><FONT SIZE=+3><NOBR><B>", out);
+    std::fputs(report_id == REPORT_ID_VERIFICATION ? "Velk Box Configuration Verification"
+                                                   : "Velk Box Software Configuration Summary",
+               out);
+    std::fputs("</B></NOBR></FONT>\n", out);
+    char when[80] = {};
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(when, sizeof when, "%a %b %d %X %Y", &local);
+    std::fprintf(out, "\n<HR><NOBR>Velk Box Version: %s %19.19s %s</NOBR>", get_version_string(), "", when);
+    std::fputs("<HR></CENTER>\n", out);
+}
+
+void write_foot(FILE* out)
+{
+    std::fprintf(out, "</PRE>\n<NOBR><CENTER><HR>%s</CENTER></NOBR></HTML>\n", REPORT_FOOT_NOTICE);
+}
+
+}  // namespace
+
+CHtmlPagePanel::CHtmlPagePanel(const QString& page, bool report, QWidget* parent)
+    : CSectionPanel(IDD_HTML_PAGE_PANEL, parent), m_Browser(new CWebBrowser2(this)), m_bReport(report), m_strPage(page)
+{
+    QLabel* title = CreateTitle(QStringLiteral("Title Goes Here"));
+    title->hide();
+    m_Browser->setObjectName(ControlName(IDC_HTML_BROWSER));
+    connect(m_Browser, &CWebBrowser2::StatusTextChange, this, [](const QString& text) { SetStatusBarText(text); });
+}
+
+void CHtmlPagePanel::DoDataExchange(CDataExchange* pDX)
+{
+    CSectionPanel::DoDataExchange(pDX);
+}
+
+bool CHtmlPagePanel::OnInitDialog()
+{
+    CSectionPanel::OnInitDialog();
+    const QString path = GetPagePath();
+    m_Browser->move(0, 0);
+    m_Browser->resize(size());
+    WriteReportPage(path);
+    Navigate(path);
+    return true;
+}
+
+void CHtmlPagePanel::OnUpdateSave(CCmdUI* ui)
+{
+    ui->Enable(false);
+}
+
+QString CHtmlPagePanel::GetPagePath() const
+{
+    QString dir = QCoreApplication::applicationDirPath() + (m_bReport ? QStringLiteral("/reports") : QStringLiteral("/help"));
+    if (!QDir(dir).exists()) {
+        if (!m_bReport || !QDir().mkpath(dir))
+            dir = fallback_dir();
+    }
+    return dir + QLatin1Char('/') + m_strPage;
+}
+
+void CHtmlPagePanel::Navigate(const QString& path)
+{
+    CWaitCursor wait;
+    m_Browser->Navigate(path.isEmpty() ? GetPagePath() : path);
+}
+
+void CHtmlPagePanel::WriteReportPage(const QString& path)
+{
+    if (m_nReportId == 0)
+        return;
+    const std::string target = QFile::encodeName(path).toStdString();
+    auto fail = [&](int error) {
+        AfxMessageBox(QStringLiteral("URL file ( %1 ) could not be opened.\n%2").arg(path, error_text(error)), MB_OK);
+    };
+    // The page is written beside its file and put in its place whole: the
+    // view never shows half a report, and nothing in the folder is followed.
+    std::string temp;
+    const int fd = temp_create_beside(target, temp, 0644);
+    if (fd < 0)
+        return fail(errno);
+    FILE* out = fdopen(fd, "w");
+    if (!out) {
+        const int error = errno;
+        ::close(fd);
+        std::remove(temp.c_str());
+        return fail(error);
+    }
+    CVelkadmDoc* document = GetCurrentDocument();
+    if (m_nReportId >= REPORT_ID_OWN) {
+        write_head(out, m_nReportId);
+        if (document) {
+            if (m_nReportId == REPORT_ID_VERIFICATION)
+                verify_report(out, &document->m_Config, 0);
+            else
+                summary_print(out, &document->m_Config);
+        }
+        write_foot(out);
+    } else if (document && document->m_pConnection) {
+        char* text = nullptr;
+        document->m_nConnectionUsers++;
+        const int got = rmc_get_report(document->m_pConnection, static_cast<uint32_t>(m_nReportId), &text);
+        document->m_nConnectionUsers--;
+        if (got && text)
+            std::fputs(text, out);
+        else
+            std::fputs("<html>Error getting report.</html>\n", out);
+        std::free(text);
+    } else {
+        std::fputs("<html>Report not available when offline.</html>\n", out);
+    }
+    const bool written = std::fflush(out) == 0 && !std::ferror(out);
+    const int error = written ? 0 : (errno ? errno : EIO);
+    const bool closed = std::fclose(out) == 0;
+    if (!written || !closed || std::rename(temp.c_str(), target.c_str()) != 0) {
+        const int why = error ? error : errno;
+        std::remove(temp.c_str());
+        fail(why);
+    }
+}
+
+bool CHtmlPagePanel::Reload()
+{
+    CWaitCursor wait;
+    if (m_bReport)
+        WriteReportPage(GetPagePath());
+    m_Browser->Refresh2(3);
+    return true;
+}
+
+void CHtmlPagePanel::resizeEvent(QResizeEvent* event)
+{
+    CSectionPanel::resizeEvent(event);
+    m_Browser->setGeometry(0, 0, event->size().width(), event->size().height());
+}
