@@ -88,11 +88,13 @@ public:
     // ping and trace route): nothing may close it under them.
     int m_nConnectionUsers = 0;
 
+    // The document holds no file or appliance name any more: "Untitled".
+    void ForgetName();
+
 private:
     bool RunTransfer(CTransferRequest& request, bool storing);
     void TakeLoadedParts(CTransferRequest& request, bool open);
     bool EnsureNetworkKey();
-    void ForgetName();
 };
 
 // The main window's active document; null without a main window.

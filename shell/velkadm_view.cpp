@@ -97,6 +97,15 @@ CVelkadmView::CVelkadmView(QWidget* parent) : CView(parent), m_Nodes(MakeSection
     MapUpdateRange(ID_ADMIN_HALT, ID_ADMIN_TRACE_ROUTE, online);
     MapUpdate(ID_EMAIL_CONFIGURATION, online);
     MapCommand(ID_LOGOFF, [this] { OnLogOff(); });
+    MapCommand(ID_ADMIN_SET_DATE_TIME, [this] { OnSetDateTime(); });
+    MapCommand(ID_ADMIN_HALT, [this] { OnHalt(); });
+    MapCommand(ID_ADMIN_REBOOT, [this] { OnReboot(); });
+    MapCommand(ID_ADMIN_INTERFACES, [this] { OnInterfaces(); });
+    MapCommand(ID_EMAIL_CONFIGURATION, [this] { OnEmailConfiguration(); });
+    MapCommand(ID_ADMIN_UPDATE_RUNTIME, [this] { OnUpdateRuntime(); });
+    MapUpdate(ID_ADMIN_UPDATE_RUNTIME, [this](CCmdUI* ui) { OnUpdateUpdateRuntime(ui); });
+    MapCommand(ID_FILE_FORMAT_A, [this] { OnFormatFloppy(0); });
+    MapCommand(ID_FILE_FORMAT_B, [this] { OnFormatFloppy(1); });
     MapUpdate(ID_LOGOFF, online);
     MapUpdate(ID_FILE_SAVE, [this](CCmdUI* ui) { OnUpdateFileSave(ui); });
     MapUpdate(ID_INDICATOR_CONNECTION, [this](CCmdUI* ui) { OnUpdateConnectionIndicator(ui); });

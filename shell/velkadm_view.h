@@ -68,6 +68,17 @@ public:
     // Log Off, and the appliance closing the connection (socket, event).
     // While a worker uses the connection both wait until it is done.
     void OnLogOff();
+
+    // The Administration menu, Reports > Email Configuration and the floppy
+    // format commands.
+    void OnSetDateTime();
+    void OnHalt();
+    void OnReboot();
+    void OnInterfaces();
+    void OnEmailConfiguration();
+    void OnUpdateRuntime();
+    void OnUpdateUpdateRuntime(CCmdUI* ui);
+    void OnFormatFloppy(int drive);
     int OnConnectionClosed(uintptr_t socket, uint32_t event);
 
     CSectionPanel* m_pCurrentPanel = nullptr;
