@@ -1,6 +1,7 @@
 // panel_factory.cpp -- the panels of the tree's items.
 #include "shell/panel_factory.h"
 
+#include "editors/accounts_panel.h"
 #include "editors/aliases_panel.h"
 #include "editors/contact_panel.h"
 #include "editors/mappings_panel.h"
@@ -31,6 +32,8 @@ CSectionPanel* CreateSectionPanel(int template_id, const QString& title, QWidget
         return new CPassThroughHostsPanel(parent);
     case IDD_STATIC_ROUTES_PANEL:
         return new CStaticRoutesPanel(parent);
+    case IDD_ACCOUNTS_PANEL:
+        return new CAdminAccountsPanel(parent);
     case IDD_RIP_PANEL:
         return new CRipPanel(parent);
     default:
