@@ -4,19 +4,15 @@
 #include <QLabel>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "config/admin_sections.h"
-#include "config/bytes.h"
-#include "config/config_ops.h"
 #include "config/counts.h"
 #include "editors/accounts_password_dlg.h"
 #include "platform/random.h"
 #include "rmc/md5.h"
-#include "shell/velkadm_doc.h"
 #include "uikit/message_sink.h"
 #include "uikit/modal.h"
 #include "uikit/res_strings.h"
@@ -37,19 +33,6 @@ constexpr size_t PASSWORD_MAX = 32;
 constexpr size_t SALT_CHARS = MD5CRYPT_SALT_MAX;
 
 constexpr int MARGIN = 8;
-
-template <size_t N>
-QString field_text(const char (&field)[N])
-{
-    return QString::fromLatin1(field, static_cast<qsizetype>(text_len(field, N)));
-}
-
-template <size_t N>
-void read_text(char (&field)[N], const QString& text)
-{
-    const QByteArray bytes = text.toLatin1();
-    copy_text(field, N, bytes.constData(), static_cast<size_t>(bytes.size()));
-}
 
 // A salt from the system's strong random source; false when it has none.
 bool make_salt(char (&salt)[SALT_CHARS + 1])
@@ -84,8 +67,9 @@ CAdminAccountsGrid::CAdminAccountsGrid(QWidget* parent) : CConfigGrid(parent)
 
 void CAdminAccountsGrid::AddAccountRow(const account_rec* account, bool select, int after_row)
 {
+    const ROWCOL rows = GetRowCount();
     const ROWCOL after =
-        (after_row < 0 || static_cast<ROWCOL>(after_row) > GetRowCount()) ? GetRowCount() : static_cast<ROWCOL>(after_row);
+        (after_row < 0 || static_cast<ROWCOL>(after_row) > rows) ? rows : static_cast<ROWCOL>(after_row);
     if (after >= static_cast<ROWCOL>(MAX_ACCOUNTS)) {
         AfxMessageBox(QString::fromLatin1(MSG_TOO_MANY_USERS), MB_OK);
         return;
@@ -104,12 +88,12 @@ void CAdminAccountsGrid::AddAccountRow(const account_rec* account, bool select, 
 void CAdminAccountsGrid::SetRowRecord(const void* record, ROWCOL row)
 {
     const auto* account = static_cast<const account_rec*>(record);
-    SetValueRange(row, COL_USER, field_text(account->name));
+    SetValueRange(row, COL_USER, RecordFieldText(account->name));
     SetStyleRange(row, COL_PASSWORD, row, COL_PASSWORD,
                   CGridStyle()
                       .SetControl(GRID_CTRL_PUSHBUTTON)
                       .SetLabel(QString::fromLatin1(CHANGE_CAPTION))
-                      .SetValue(field_text(account->password_hash)));
+                      .SetValue(RecordFieldText(account->password_hash)));
     for (ROWCOL i = 0; i < RIGHTS_COLUMNS; i++) {
         CGridStyle right = CGridStyle().SetControl(GRID_CTRL_CHECKBOX).SetHorizontalAlignment(Qt::AlignHCenter);
         right.SetValue((account->rights & (1u << i)) ? QStringLiteral("1") : QStringLiteral("0"));
@@ -124,8 +108,8 @@ void CAdminAccountsGrid::GetRowRecord(void* record, ROWCOL row)
 {
     auto* account = static_cast<account_rec*>(record);
     std::memset(account, 0, sizeof *account);
-    read_text(account->name, GetValueRowCol(row, COL_USER));
-    read_text(account->password_hash, GetValueRowCol(row, COL_PASSWORD));
+    SetRecordField(account->name, GetValueRowCol(row, COL_USER));
+    SetRecordField(account->password_hash, GetValueRowCol(row, COL_PASSWORD));
     for (ROWCOL i = 0; i < RIGHTS_COLUMNS; i++)
         if (GetValueRowCol(row, COL_FIRST_RIGHT + i).startsWith(QLatin1Char('1')))
             account->rights |= 1u << i;
@@ -161,7 +145,8 @@ void CAdminAccountsGrid::ChangePassword(ROWCOL row)
 // ---- the panel ----
 
 CAdminAccountsPanel::CAdminAccountsPanel(QWidget* parent)
-    : CSectionPanel(IDD_ACCOUNTS_PANEL, parent), m_pGrid(new CAdminAccountsGrid(this))
+    : CRecordGridPanel<password_rec>(IDD_ACCOUNTS_PANEL, &config_image::password, parent),
+      m_pGrid(new CAdminAccountsGrid(this))
 {
     // Enter and Escape reach the grid's cell editing.
     m_bPassEnterEsc = 1;
@@ -197,7 +182,7 @@ void CAdminAccountsPanel::DoDataExchange(CDataExchange* pDX)
     CSectionPanel::DoDataExchange(pDX);
     if (!m_pDocument || !m_bInitialized)
         return;
-    password_rec& password = m_pDocument->m_Config.password;
+    password_rec& password = Record();
     if (!pDX->m_bSaveAndValidate) {
         const bool undo = m_pGrid->SetUndoRecording(false);
         m_pGrid->ResetCurrentCell();
@@ -248,15 +233,6 @@ void CAdminAccountsPanel::StoreInto(password_rec* password) const
         m_pGrid->GetRowRecord(&password->accounts[r - 1], r);
 }
 
-QByteArray CAdminAccountsPanel::GetSnapshotBytes() const
-{
-    if (!m_pDocument || !m_bInitialized)
-        return GetSectionBytes();
-    password_rec password = m_pDocument->m_Config.password;
-    StoreInto(&password);
-    return RecordBytes(password);
-}
-
 void CAdminAccountsPanel::Insert()
 {
     if (!m_pDocument)
@@ -299,7 +275,7 @@ void CAdminAccountsPanel::Default()
 {
     if (!m_pDocument || AfxMessageBox(IDS_CONFIRM_DEFAULT, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    password_default(&m_pDocument->m_Config.password);
+    password_default(&Record());
     m_pDocument->SetSectionModified(true, GetSectionFlags());
     UpdateData(false);
     update();
@@ -310,43 +286,12 @@ void CAdminAccountsPanel::OnUpdateDefault(CCmdUI* ui)
     OnUpdateAlwaysEnabled(ui);
 }
 
-bool CAdminAccountsPanel::Reload()
+bool CAdminAccountsPanel::LoadRecord(config_store* store, password_rec* password)
 {
-    if (!m_pDocument || !m_pDocument->m_pConnection) {
-        errno = ENOTCONN;
-        return false;
-    }
-    // Read beside the section: a failed read leaves it as it was.
-    password_rec scratch;
-    if (!password_load(m_pDocument->m_pConnection, &scratch))
-        return false;
-    m_pDocument->m_Config.password = scratch;
-    m_pDocument->SetSectionModified(false, GetSectionFlags());
-    return true;
+    return password_load(store, password) != 0;
 }
 
-bool CAdminAccountsPanel::Save(CDataExchange* pDX)
+bool CAdminAccountsPanel::SaveRecord(config_store* store, password_rec* password)
 {
-    DoDataExchange(pDX);
-    if (!m_pDocument)
-        return false;
-    password_rec& password = m_pDocument->m_Config.password;
-    m_pDocument->SetSectionModified(true, &password.flags);
-    config_store* connection = m_pDocument->m_pConnection;
-    const bool saved = connection && rmc_write_begin(connection) && password_save(connection, &password, 1) &&
-                       rmc_write_end(connection);
-    // The section's save clears the bit itself; a frame that then fails to
-    // close leaves the section unsent as far as anyone knows.
-    m_pDocument->SetSectionModified(!saved, &password.flags);
-    return saved;
-}
-
-uint32_t* CAdminAccountsPanel::GetSectionFlags()
-{
-    return m_pDocument ? &m_pDocument->m_Config.password.flags : nullptr;
-}
-
-QByteArray CAdminAccountsPanel::GetSectionBytes() const
-{
-    return m_pDocument ? RecordBytes(m_pDocument->m_Config.password) : QByteArray();
+    return password_save(store, password, 1) != 0;
 }

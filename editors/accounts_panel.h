@@ -5,7 +5,7 @@
 
 #include "config/admin_rec.h"
 #include "editors/config_grid.h"
-#include "shell/section_panel.h"
+#include "editors/record_panel.h"
 
 constexpr int IDD_ACCOUNTS_PANEL = 175;
 constexpr int IDR_ACCOUNTS_LAYOUT = 204;
@@ -36,7 +36,7 @@ protected:
     void OnCurrentCellMoved() override {}
 };
 
-class CAdminAccountsPanel : public CSectionPanel {
+class CAdminAccountsPanel : public CRecordGridPanel<password_rec> {
     Q_OBJECT
 public:
     explicit CAdminAccountsPanel(QWidget* parent);
@@ -49,22 +49,18 @@ public:
     void OnUpdateDelete(CCmdUI* ui) override;
     void Default() override;
     void OnUpdateDefault(CCmdUI* ui) override;
-    bool Reload() override;
-    bool Save(CDataExchange* pDX) override;
-
-    uint32_t* GetSectionFlags() override;
-    QByteArray GetSectionBytes() const override;
-    // The record as a commit would write it from the rows.
-    QByteArray GetSnapshotBytes() const override;
 
     CAdminAccountsGrid* GetGrid() const { return m_pGrid; }
 
-private:
+protected:
     // The section rewritten whole from the rows (its modified bit aside).
-    void StoreInto(password_rec* password) const;
+    void StoreInto(password_rec* password) const override;
+    bool LoadRecord(config_store* store, password_rec* password) override;
+    bool SaveRecord(config_store* store, password_rec* password) override;
+
+private:
     // Whether Delete may act: rows selected, the first account not among them.
     bool CanDelete() const;
 
     CAdminAccountsGrid* m_pGrid;
-    bool m_bInitialized = false;
 };

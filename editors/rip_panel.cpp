@@ -6,14 +6,10 @@
 #include <QResizeEvent>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
-#include "config/bytes.h"
-#include "config/config_ops.h"
 #include "config/counts.h"
 #include "config/routing.h"
-#include "shell/velkadm_doc.h"
 #include "uikit/ddx.h"
 #include "uikit/message_sink.h"
 #include "uikit/res_strings.h"
@@ -58,19 +54,6 @@ uint32_t versions_bits(const QString& text, uint32_t v1, uint32_t v2)
     return 0;
 }
 
-template <size_t N>
-QString field_text(const char (&field)[N])
-{
-    return QString::fromLatin1(field, static_cast<qsizetype>(text_len(field, N)));
-}
-
-template <size_t N>
-void read_text(char (&field)[N], const QString& text)
-{
-    const QByteArray bytes = text.toLatin1();
-    copy_text(field, N, bytes.constData(), static_cast<size_t>(bytes.size()));
-}
-
 }  // namespace
 
 CRipGrid::CRipGrid(QWidget* parent) : CConfigGrid(parent)
@@ -89,7 +72,7 @@ void CRipGrid::SetRowRecord(const void* record, ROWCOL row)
     SetStyleRange(row, COL_INPUT, row, COL_OUTPUT, versions);
     SetStyleRange(row, COL_AUTH, row, COL_AUTH,
                   CGridStyle().SetControl(GRID_CTRL_DROPDOWNLIST).SetChoiceList(AUTH_CHOICES));
-    SetValueRange(row, COL_INTERFACE, field_text(entry->name));
+    SetValueRange(row, COL_INTERFACE, RecordFieldText(entry->name));
     SetValueRange(row, COL_ENABLE, (options & RIP_IFACE_ENABLED) ? QStringLiteral("1") : QStringLiteral("0"));
     SetValueRange(row, COL_INPUT, versions_text(options, RIP_IFACE_ACCEPT_V1, RIP_IFACE_ACCEPT_V2));
     SetValueRange(row, COL_OUTPUT, versions_text(options, RIP_IFACE_SEND_V1, RIP_IFACE_SEND_V2));
@@ -99,14 +82,14 @@ void CRipGrid::SetRowRecord(const void* record, ROWCOL row)
     else if (options & RIP_IFACE_AUTH_MD5)
         auth = QStringLiteral("MD5");
     SetValueRange(row, COL_AUTH, auth);
-    SetValueRange(row, COL_PASSWORD, field_text(entry->password));
+    SetValueRange(row, COL_PASSWORD, RecordFieldText(entry->password));
 }
 
 void CRipGrid::GetRowRecord(void* record, ROWCOL row)
 {
     auto* entry = static_cast<rip_iface_rec*>(record);
     std::memset(entry, 0, sizeof *entry);
-    read_text(entry->name, GetValueRowCol(row, COL_INTERFACE));
+    SetRecordField(entry->name, GetValueRowCol(row, COL_INTERFACE));
     if (GetValueRowCol(row, COL_ENABLE) == QLatin1String("1"))
         entry->options |= RIP_IFACE_ENABLED;
     entry->options |= versions_bits(GetValueRowCol(row, COL_INPUT), RIP_IFACE_ACCEPT_V1, RIP_IFACE_ACCEPT_V2);
@@ -116,10 +99,11 @@ void CRipGrid::GetRowRecord(void* record, ROWCOL row)
         entry->options |= RIP_IFACE_AUTH_CLEAR;
     else if (auth == QLatin1String("MD5"))
         entry->options |= RIP_IFACE_AUTH_MD5;
-    read_text(entry->password, GetValueRowCol(row, COL_PASSWORD));
+    SetRecordField(entry->password, GetValueRowCol(row, COL_PASSWORD));
 }
 
-CRipPanel::CRipPanel(QWidget* parent) : CSectionPanel(IDD_RIP_PANEL, parent), m_pGrid(new CRipGrid(this))
+CRipPanel::CRipPanel(QWidget* parent)
+    : CRecordGridPanel<rip_rec>(IDD_RIP_PANEL, &config_image::rip, parent), m_pGrid(new CRipGrid(this))
 {
     QLabel* title = CreateTitle(QStringLiteral("Routing Information Protocol (RIP)"));
     title->move(MARGIN, MARGIN);
@@ -156,7 +140,7 @@ void CRipPanel::DoDataExchange(CDataExchange* pDX)
     CSectionPanel::DoDataExchange(pDX);
     if (!m_pDocument)
         return;
-    rip_rec& rip = m_pDocument->m_Config.rip;
+    rip_rec& rip = Record();
     if (!pDX->m_bSaveAndValidate && m_bInitialized) {
         m_pGrid->ResetCurrentCell();
         m_pGrid->SetRowCount(0);
@@ -190,21 +174,12 @@ void CRipPanel::StoreInto(rip_rec* rip) const
         m_pGrid->GetRowRecord(&rip->interfaces[r - 1], r);
 }
 
-QByteArray CRipPanel::GetSnapshotBytes() const
-{
-    if (!m_pDocument || !m_bInitialized)
-        return GetSectionBytes();
-    rip_rec rip = m_pDocument->m_Config.rip;
-    StoreInto(&rip);
-    return RecordBytes(rip);
-}
-
 void CRipPanel::Default()
 {
     if (!m_pDocument || AfxMessageBox(IDS_CONFIRM_DEFAULT, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    rip_default(&m_pDocument->m_Config, &m_pDocument->m_Config.rip);
-    m_pDocument->SetSectionModified(true, &m_pDocument->m_Config.rip.flags);
+    rip_default(&m_pDocument->m_Config, &Record());
+    m_pDocument->SetSectionModified(true, &Record().flags);
     UpdateData(false);
 }
 
@@ -213,45 +188,14 @@ void CRipPanel::OnUpdateDefault(CCmdUI* ui)
     OnUpdateAlwaysEnabled(ui);
 }
 
-bool CRipPanel::Reload()
+bool CRipPanel::LoadRecord(config_store* store, rip_rec* rip)
 {
-    if (!m_pDocument || !m_pDocument->m_pConnection) {
-        errno = ENOTCONN;
-        return false;
-    }
-    // Read beside the section: a failed read leaves it as it was.
-    rip_rec scratch;
-    if (!rip_load(m_pDocument->m_pConnection, &m_pDocument->m_Config, &scratch))
-        return false;
-    m_pDocument->m_Config.rip = scratch;
-    m_pDocument->SetSectionModified(false, &m_pDocument->m_Config.rip.flags);
-    return true;
+    return rip_load(store, &m_pDocument->m_Config, rip) != 0;
 }
 
-bool CRipPanel::Save(CDataExchange* pDX)
+bool CRipPanel::SaveRecord(config_store* store, rip_rec* rip)
 {
-    DoDataExchange(pDX);
-    if (!m_pDocument)
-        return false;
-    rip_rec& rip = m_pDocument->m_Config.rip;
-    m_pDocument->SetSectionModified(true, &rip.flags);
-    config_store* connection = m_pDocument->m_pConnection;
-    const bool saved =
-        connection && rmc_write_begin(connection) && rip_save(connection, &rip, 1) && rmc_write_end(connection);
-    // The section's save clears the bit itself; a frame that then fails to
-    // close leaves the section unsent as far as anyone knows.
-    m_pDocument->SetSectionModified(!saved, &rip.flags);
-    return saved;
-}
-
-uint32_t* CRipPanel::GetSectionFlags()
-{
-    return m_pDocument ? &m_pDocument->m_Config.rip.flags : nullptr;
-}
-
-QByteArray CRipPanel::GetSectionBytes() const
-{
-    return m_pDocument ? RecordBytes(m_pDocument->m_Config.rip) : QByteArray();
+    return rip_save(store, rip, 1) != 0;
 }
 
 void CRipPanel::resizeEvent(QResizeEvent* event)

@@ -5,7 +5,7 @@
 
 #include "config/routing_rec.h"
 #include "editors/config_grid.h"
-#include "shell/section_panel.h"
+#include "editors/record_panel.h"
 
 constexpr int IDD_RIP_PANEL = 178;
 constexpr int IDR_RIP_LAYOUT = 238;
@@ -26,7 +26,7 @@ public:
     size_t GetRecordSize() override { return sizeof(rip_iface_rec); }
 };
 
-class CRipPanel : public CSectionPanel {
+class CRipPanel : public CRecordGridPanel<rip_rec> {
     Q_OBJECT
 public:
     explicit CRipPanel(QWidget* parent);
@@ -35,14 +35,6 @@ public:
     void DoDataExchange(CDataExchange* pDX) override;
     void Default() override;
     void OnUpdateDefault(CCmdUI* ui) override;
-    bool Reload() override;
-    bool Save(CDataExchange* pDX) override;
-
-    uint32_t* GetSectionFlags() override;
-    QByteArray GetSectionBytes() const override;
-    // The record as a commit would leave it: rows read back drop the bytes
-    // no cell shows, so a visit that edits nothing marks nothing.
-    QByteArray GetSnapshotBytes() const override;
 
     CRipGrid* GetGrid() const { return m_pGrid; }
 
@@ -51,11 +43,11 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The two switches and the rows; every other bit and entry stays.
+    void StoreInto(rip_rec* rip) const override;
+    bool LoadRecord(config_store* store, rip_rec* rip) override;
+    bool SaveRecord(config_store* store, rip_rec* rip) override;
 
 private:
-    // The switches and the rows written into rip as the commit writes them.
-    void StoreInto(rip_rec* rip) const;
-
     CRipGrid* m_pGrid;
-    bool m_bInitialized = false;
 };

@@ -14,8 +14,7 @@
 #include "editors/accounts_panel.h"
 #include "editors/accounts_password_dlg.h"
 #include "rmc/md5.h"
-#include "tests/shell/test_view_fixture.h"
-#include "tests/support/fake_store.h"
+#include "tests/editors/record_panel_link.h"
 #include "tests/uikit/support/modal_script.h"
 
 namespace {
@@ -176,10 +175,12 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("row");
         QTest::addColumn<int>("col");
-        QTest::newRow("second without password") << "admin" << HASH_A << "web" << "" << "Password is required." << 2 << 2;
-        QTest::newRow("second without user") << "admin" << HASH_A << "" << HASH_A << "User name is required." << 2 << 1;
-        QTest::newRow("first without password") << "admin" << "" << "web" << HASH_A << "Password is required." << 1 << 2;
-        QTest::newRow("first without either: the user first") << "" << "" << "web" << "" << "User name is required." << 1 << 1;
+        const QString password = "Password is required.";
+        const QString user = "User name is required.";
+        QTest::newRow("second without password") << "admin" << HASH_A << "web" << "" << password << 2 << 2;
+        QTest::newRow("second without user") << "admin" << HASH_A << "" << HASH_A << user << 2 << 1;
+        QTest::newRow("first without password") << "admin" << "" << "web" << HASH_A << password << 1 << 2;
+        QTest::newRow("first without either: the user first") << "" << "" << "web" << "" << user << 1 << 1;
     }
     void commitChecksUsersAndPasswords()
     {
@@ -408,41 +409,26 @@ private slots:
 
     void failedReloadOrSaveKeepsTheSection_data()
     {
-        QTest::addColumn<QString>("op");
-        QTest::newRow("reload, read fails") << "reload";
-        QTest::newRow("save, write frame refused") << "save begin";
-        QTest::newRow("save, section refused") << "save section";
+        AddFailingStepRows();
     }
     void failedReloadOrSaveKeepsTheSection()
     {
         QFETCH(QString, op);
         ViewFixture f;
         FakeStore store(true);
-        if (op == "reload")
-            store.fail("read", EIO, "password");
-        else if (op == "save begin")
-            store.set_reply(CMD_WRITE_BEGIN, FakeStore::failure(EIO));
-        else
-            store.set_reply(CMD_PASSWORD, FakeStore::failure(EIO));
-        f.lend_connection(store.store());
-        f.doc()->m_bExpertMode = 1;
+        LendFailingStore(f, store, op, "password", CMD_PASSWORD);
         password_rec& password = f.doc()->m_Config.password;
         set_section(password, {account("admin", HASH_A, RIGHTS_ALL), account("web", HASH_A, 0)});
         f.clear_modified();
         CConfigGrid* grid = show_panel(f)->GetGrid();
         grid->SetValueRange(2, 6, "1");
-        if (op == "reload") {
-            QVERIFY(f.run(ID_SECTION_RELOAD));
-            QCOMPARE(f.sink.Texts().size(), 1);
-            QVERIFY(f.sink.Texts()[0].startsWith("Error reloading section."));
+        QVERIFY(RunFailingStep(f, op));
+        if (op == RELOAD_READ_FAILS) {
             QCOMPARE(section_texts(password),
                      QStringList({QString("admin|%1|15").arg(HASH_A), QString("web|%1|0").arg(HASH_A)}));
             QCOMPARE(grid->GetValueRowCol(2, 6), QString("1"));
             return;
         }
-        QVERIFY(f.run(ID_SECTION_SAVE));
-        QCOMPARE(f.sink.Texts().size(), 1);
-        QVERIFY(f.sink.Texts()[0].startsWith("Error saving section."));
         QCOMPARE(password.accounts[1].rights, RIGHT_RMC);
         QVERIFY(password.flags & SECTION_MODIFIED);
     }
@@ -453,8 +439,7 @@ private slots:
         QVERIFY(f.connect_appliance());
         password_rec remote;
         set_section(remote, {account("root", HASH_A, RIGHTS_ALL), account("ops", HASH_A, RIGHT_CONSOLE)});
-        f.appliance->put("password", std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(&remote),
-                                                          reinterpret_cast<const uint8_t*>(&remote) + sizeof remote));
+        f.appliance->put("password", RecordData(remote));
         password_rec& password = f.doc()->m_Config.password;
         set_section(password, {account("admin", HASH_A, RIGHTS_ALL)});
         f.doc()->m_bExpertMode = 1;
@@ -470,16 +455,10 @@ private slots:
         QVERIFY(f.run(ID_SECTION_SAVE));
         QCOMPARE(f.sink.Texts(), QStringList({"Section saved successfully."}));
         QVERIFY(!(password.flags & SECTION_MODIFIED));
-        std::vector<uint16_t> commands;
-        for (const FakeAppliance::Request& request : f.appliance->requests())
-            if (request.command == CMD_WRITE_BEGIN || request.command == CMD_PASSWORD ||
-                request.command == CMD_WRITE_END)
-                commands.push_back(request.command);
-        QCOMPARE(commands, std::vector<uint16_t>({CMD_WRITE_BEGIN, CMD_PASSWORD, CMD_WRITE_END}));
-        const std::vector<uint8_t> sent = f.appliance->get("password");
-        QCOMPARE(sent.size(), sizeof(password_rec));
+        QCOMPARE(WriteFrameCommands(*f.appliance, CMD_PASSWORD),
+                 std::vector<uint16_t>({CMD_WRITE_BEGIN, CMD_PASSWORD, CMD_WRITE_END}));
         password_rec stored;
-        std::memcpy(&stored, sent.data(), sizeof stored);
+        QVERIFY(StoredRecord(*f.appliance, "password", &stored));
         QCOMPARE(section_texts(stored),
                  QStringList({QString("root|%1|15").arg(HASH_A), QString("operator|%1|2").arg(HASH_A)}));
 

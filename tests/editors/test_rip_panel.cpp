@@ -10,8 +10,7 @@
 #include "config/bytes.h"
 #include "config/routing.h"
 #include "editors/rip_panel.h"
-#include "tests/shell/test_view_fixture.h"
-#include "tests/support/fake_store.h"
+#include "tests/editors/record_panel_link.h"
 
 namespace {
 
@@ -99,7 +98,8 @@ private slots:
         QVERIFY(grid->GetStyleRowCol(1, 1).GetReadOnly());
         QVERIFY(!(grid->model()->flags(grid->model()->index(0, 0)) & Qt::ItemIsEditable));
         QCOMPARE(grid->model()->data(grid->model()->index(0, 5)).toString(), QString("******"));
-        QCOMPARE(SplitChoiceList(grid->GetStyleRowCol(1, 3).GetChoiceList()), QStringList({"None", "Both", "V1", "V2"}));
+        QCOMPARE(SplitChoiceList(grid->GetStyleRowCol(1, 3).GetChoiceList()),
+                 QStringList({"None", "Both", "V1", "V2"}));
         QCOMPARE(SplitChoiceList(grid->GetStyleRowCol(1, 5).GetChoiceList()), QStringList({"None", "Clear", "MD5"}));
 
         // A visit that edits nothing marks nothing; both kinds of
@@ -245,42 +245,27 @@ private slots:
 
     void failedReloadOrSaveKeepsTheSection_data()
     {
-        QTest::addColumn<QString>("op");
-        QTest::newRow("reload, read fails") << "reload";
-        QTest::newRow("save, write frame refused") << "save begin";
-        QTest::newRow("save, section refused") << "save section";
+        AddFailingStepRows();
     }
     void failedReloadOrSaveKeepsTheSection()
     {
         QFETCH(QString, op);
         ViewFixture f;
         FakeStore store(true);
-        if (op == "reload")
-            store.fail("read", EIO, "rip");
-        else if (op == "save begin")
-            store.set_reply(CMD_WRITE_BEGIN, FakeStore::failure(EIO));
-        else
-            store.set_reply(CMD_RIP, FakeStore::failure(EIO));
-        f.lend_connection(store.store());
-        f.doc()->m_bExpertMode = 1;
+        LendFailingStore(f, store, op, "rip", CMD_RIP);
         rip_rec& rip = f.doc()->m_Config.rip;
         set_section(rip, {entry("eth0", RIP_IFACE_ENABLED, "pw")}, RIP_OPT_ENABLED);
         f.clear_modified();
         CConfigGrid* grid = show_panel(f)->GetGrid();
         grid->SetValueRange(1, 2, "0");
-        if (op == "reload") {
-            QVERIFY(f.run(ID_SECTION_RELOAD));
-            QCOMPARE(f.sink.Texts().size(), 1);
-            QVERIFY(f.sink.Texts()[0].startsWith("Error reloading section."));
+        QVERIFY(RunFailingStep(f, op));
+        if (op == RELOAD_READ_FAILS) {
             QCOMPARE(rip.count, 1);
             QCOMPARE(QString(rip.interfaces[0].password), QString("pw"));
             QCOMPARE(rip.interfaces[0].options, RIP_IFACE_ENABLED);
             QCOMPARE(grid->GetValueRowCol(1, 2), QString("0"));
             return;
         }
-        QVERIFY(f.run(ID_SECTION_SAVE));
-        QCOMPARE(f.sink.Texts().size(), 1);
-        QVERIFY(f.sink.Texts()[0].startsWith("Error saving section."));
         QCOMPARE(rip.interfaces[0].options, 0u);
         QVERIFY(rip.flags & SECTION_MODIFIED);
     }
@@ -291,8 +276,7 @@ private slots:
         QVERIFY(f.connect_appliance());
         rip_rec remote;
         set_section(remote, {entry("eth9", RIP_IFACE_ENABLED | RIP_IFACE_SEND_V2, "remote")}, RIP_OPT_ENABLED);
-        f.appliance->put("rip", std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(&remote),
-                                                     reinterpret_cast<const uint8_t*>(&remote) + sizeof remote));
+        f.appliance->put("rip", RecordData(remote));
         rip_rec& rip = f.doc()->m_Config.rip;
         set_section(rip, {entry("eth0", 0)}, 0);
         f.doc()->m_bExpertMode = 1;
@@ -311,15 +295,10 @@ private slots:
         QVERIFY(f.run(ID_SECTION_SAVE));
         QCOMPARE(f.sink.Texts(), QStringList({"Section saved successfully."}));
         QVERIFY(!(rip.flags & SECTION_MODIFIED));
-        std::vector<uint16_t> commands;
-        for (const FakeAppliance::Request& request : f.appliance->requests())
-            if (request.command == CMD_WRITE_BEGIN || request.command == CMD_RIP || request.command == CMD_WRITE_END)
-                commands.push_back(request.command);
-        QCOMPARE(commands, std::vector<uint16_t>({CMD_WRITE_BEGIN, CMD_RIP, CMD_WRITE_END}));
-        const std::vector<uint8_t> sent = f.appliance->get("rip");
-        QCOMPARE(sent.size(), sizeof(rip_rec));
+        QCOMPARE(WriteFrameCommands(*f.appliance, CMD_RIP),
+                 std::vector<uint16_t>({CMD_WRITE_BEGIN, CMD_RIP, CMD_WRITE_END}));
         rip_rec stored;
-        std::memcpy(&stored, sent.data(), sizeof stored);
+        QVERIFY(StoredRecord(*f.appliance, "rip", &stored));
         QCOMPARE(stored.count, 1);
         QCOMPARE(stored.interfaces[0].options, RIP_IFACE_ENABLED | BOTH_IN | RIP_IFACE_SEND_V2);
         QCOMPARE(stored.options, RIP_OPT_ENABLED | RIP_OPT_ADVERTISE_DEFAULT);
