@@ -1,12 +1,14 @@
 // panel_factory.cpp -- the panels of the tree's items.
 #include "shell/panel_factory.h"
 
+#include "editors/accounts_panel.h"
 #include "editors/aliases_panel.h"
 #include "editors/contact_panel.h"
 #include "editors/mappings_panel.h"
 #include "editors/pass_hosts_panel.h"
 #include "editors/placeholder_panel.h"
 #include "editors/protocols_panel.h"
+#include "editors/rip_panel.h"
 #include "editors/runtime_version_panel.h"
 #include "editors/static_routes_panel.h"
 #include "editors/time_groups_panel.h"
@@ -34,6 +36,10 @@ CSectionPanel* CreateSectionPanel(int template_id, const QString& title, QWidget
         return new CStaticRoutesPanel(parent);
     case IDD_TIME_GROUPS_PANEL:
         return new CTimeGroupsPanel(parent);
+    case IDD_ACCOUNTS_PANEL:
+        return new CAdminAccountsPanel(parent);
+    case IDD_RIP_PANEL:
+        return new CRipPanel(parent);
     default:
         return new CPlaceholderPanel(template_id, title, parent);
     }

@@ -1,0 +1,104 @@
+// record_panel.h -- the panels that edit one fixed-size section record
+// through one grid (RIP, administration accounts): the record's flags and
+// bytes for the modified rule, the snapshot of what a commit would write,
+// Reload into a scratch copy and Save in a write frame.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cerrno>
+#include <cstddef>
+
+#include "config/bytes.h"
+#include "config/config_image.h"
+#include "config/config_ops.h"
+#include "shell/section_panel.h"
+#include "shell/velkadm_doc.h"
+
+struct config_store;
+
+// A text field of a record as the grid shows it (bounded by the field), and
+// a cell's text cut into a field, terminated, the rest of it zeroed by the
+// caller.
+template <size_t N>
+QString RecordFieldText(const char (&field)[N])
+{
+    return QString::fromLatin1(field, static_cast<qsizetype>(text_len(field, N)));
+}
+
+template <size_t N>
+void SetRecordField(char (&field)[N], const QString& text)
+{
+    const QByteArray bytes = text.toLatin1();
+    copy_text(field, N, bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+template <typename T>
+class CRecordGridPanel : public CSectionPanel {
+public:
+    CRecordGridPanel(int template_id, T config_image::*member, QWidget* parent)
+        : CSectionPanel(template_id, parent), m_pMember(member)
+    {
+    }
+
+    uint32_t* GetSectionFlags() override { return m_pDocument ? &Record().flags : nullptr; }
+    QByteArray GetSectionBytes() const override { return m_pDocument ? RecordBytes(Record()) : QByteArray(); }
+
+    // The record as a commit would leave it: rows read back drop the bytes
+    // no cell shows, so a visit that edits nothing marks nothing.
+    QByteArray GetSnapshotBytes() const override
+    {
+        if (!m_pDocument || !m_bInitialized)
+            return GetSectionBytes();
+        T record = Record();
+        StoreInto(&record);
+        return RecordBytes(record);
+    }
+
+    bool Reload() override
+    {
+        if (!m_pDocument || !m_pDocument->m_pConnection) {
+            errno = ENOTCONN;
+            return false;
+        }
+        // Read beside the section: a failed read leaves it as it was.
+        T scratch;
+        if (!LoadRecord(m_pDocument->m_pConnection, &scratch))
+            return false;
+        Record() = scratch;
+        m_pDocument->SetSectionModified(false, &Record().flags);
+        return true;
+    }
+
+    bool Save(CDataExchange* pDX) override
+    {
+        this->DoDataExchange(pDX);
+        if (!m_pDocument)
+            return false;
+        T& record = Record();
+        m_pDocument->SetSectionModified(true, &record.flags);
+        config_store* connection = m_pDocument->m_pConnection;
+        const bool saved = connection && rmc_write_begin(connection) && SaveRecord(connection, &record) &&
+                           rmc_write_end(connection);
+        // The section's save clears the bit itself; a frame that then fails
+        // to close leaves the section unsent as far as anyone knows.
+        m_pDocument->SetSectionModified(!saved, &record.flags);
+        return saved;
+    }
+
+protected:
+    T& Record() const { return m_pDocument->m_Config.*m_pMember; }
+
+    // The panel's controls written into record as the commit writes them.
+    virtual void StoreInto(T* record) const = 0;
+    // The section's load and save routines over the connection.
+    virtual bool LoadRecord(config_store* store, T* record) = 0;
+    virtual bool SaveRecord(config_store* store, T* record) = 0;
+
+    // Set once the grid window exists: until then nothing is exchanged.
+    bool m_bInitialized = false;
+
+private:
+    T config_image::*m_pMember;
+};
