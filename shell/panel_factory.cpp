@@ -3,6 +3,7 @@
 
 #include "editors/aliases_panel.h"
 #include "editors/contact_panel.h"
+#include "editors/content_acl_panel.h"
 #include "editors/mappings_panel.h"
 #include "editors/pass_hosts_panel.h"
 #include "editors/placeholder_panel.h"
@@ -30,6 +31,8 @@ CSectionPanel* CreateSectionPanel(int template_id, const QString& title, QWidget
         return new CPassThroughHostsPanel(parent);
     case IDD_STATIC_ROUTES_PANEL:
         return new CStaticRoutesPanel(parent);
+    case IDD_CONTENT_ACL_PANEL:
+        return new CContentAclPanel(parent);
     default:
         return new CPlaceholderPanel(template_id, title, parent);
     }
