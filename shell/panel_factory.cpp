@@ -4,6 +4,7 @@
 #include "editors/accounts_panel.h"
 #include "editors/aliases_panel.h"
 #include "editors/contact_panel.h"
+#include "editors/content_acl_panel.h"
 #include "editors/mappings_panel.h"
 #include "editors/pass_hosts_panel.h"
 #include "editors/placeholder_panel.h"
@@ -40,6 +41,8 @@ CSectionPanel* CreateSectionPanel(int template_id, const QString& title, QWidget
         return new CAdminAccountsPanel(parent);
     case IDD_RIP_PANEL:
         return new CRipPanel(parent);
+    case IDD_CONTENT_ACL_PANEL:
+        return new CContentAclPanel(parent);
     default:
         return new CPlaceholderPanel(template_id, title, parent);
     }
