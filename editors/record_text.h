@@ -33,10 +33,13 @@ inline void SetRecordBit(uint32_t& word, uint32_t bit, bool on)
 }
 
 // A typed address as the record stores it (network order): 0 for an empty
-// text, all ones for a text that is not an address, as the appliance has
-// always been sent for such texts.
+// text and for a lone "0" (the unset address, as users write it), all ones
+// for any other text that is not an address, as the appliance has always
+// been sent for such texts.
 inline uint32_t StoredAddressValue(const QString& text)
 {
     uint32_t value = 0;
+    if (text.trimmed() == QLatin1String("0"))
+        return 0;
     return ParseStoredAddress(text, &value) ? value : 0xFFFFFFFFu;
 }

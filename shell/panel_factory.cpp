@@ -8,6 +8,7 @@
 #include "editors/mappings_panel.h"
 #include "editors/pass_hosts_panel.h"
 #include "editors/placeholder_panel.h"
+#include "editors/ppp_panel.h"
 #include "editors/protocols_panel.h"
 #include "editors/runtime_version_panel.h"
 #include "editors/static_routes_panel.h"
@@ -22,6 +23,8 @@ CSectionPanel* CreateSectionPanel(int template_id, const QString& title, QWidget
         return new CDnsPanel(parent);
     case IDD_EMAIL_PROXY_PANEL:
         return new CEmailProxyPanel(parent);
+    case IDD_PPP_PANEL:
+        return new CPppPanel(parent);
     case IDD_VERSION_PANEL:
         return new CVersionPanel(parent);
     case IDD_PROTOCOLS_PANEL:

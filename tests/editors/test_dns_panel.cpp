@@ -221,6 +221,18 @@ private slots:
         QVERIFY(f.sink.Texts()[0].startsWith("Error saving section."));
         QVERIFY(f.doc()->m_Config.dns.flags & SECTION_MODIFIED);
     }
+
+    void screenshot()
+    {
+        ViewFixture f;
+        f.doc()->m_Config.dns.services = DNS_SVC_EXTERNAL;
+        f.doc()->m_Config.dns.external_server = addr("192.0.2.53");
+        set_text(f.doc()->m_Config.dns.domain, "example.org");
+        f.frame()->resize(800, 520);
+        f.click(NODE_DNS_CLIENT);
+        QTest::qWait(50);
+        QVERIFY(f.frame()->grab().save(ArtifactPath("main_window_dns.png")));
+    }
 };
 
 QTEST_MAIN(TestDnsPanel)

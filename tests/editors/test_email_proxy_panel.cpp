@@ -232,6 +232,16 @@ private slots:
         QVERIFY(f.doc()->m_Config.eproxy.flags & SECTION_MODIFIED);
         QVERIFY(f.doc()->IsModified());
     }
+
+    void screenshot()
+    {
+        ViewFixture f;
+        fill(f.doc()->m_Config.eproxy);
+        f.frame()->resize(900, 720);
+        f.click(NODE_EMAIL_PROXY);
+        QTest::qWait(50);
+        QVERIFY(f.frame()->grab().save(ArtifactPath("main_window_email_proxy.png")));
+    }
 };
 
 QTEST_MAIN(TestEmailProxyPanel)
