@@ -5,9 +5,12 @@
 #include "editors/aliases_panel.h"
 #include "editors/contact_panel.h"
 #include "editors/content_acl_panel.h"
+#include "editors/dns_panel.h"
+#include "editors/email_proxy_panel.h"
 #include "editors/mappings_panel.h"
 #include "editors/pass_hosts_panel.h"
 #include "editors/placeholder_panel.h"
+#include "editors/ppp_panel.h"
 #include "editors/protocols_panel.h"
 #include "editors/rip_panel.h"
 #include "editors/runtime_version_panel.h"
@@ -21,6 +24,12 @@ CSectionPanel* CreateSectionPanel(int template_id, const QString& title, QWidget
     switch (template_id) {
     case IDD_CONTACT_PANEL:
         return new CContactInfoPanel(parent);
+    case IDD_DNS_PANEL:
+        return new CDnsPanel(parent);
+    case IDD_EMAIL_PROXY_PANEL:
+        return new CEmailProxyPanel(parent);
+    case IDD_PPP_PANEL:
+        return new CPppPanel(parent);
     case IDD_VERSION_PANEL:
         return new CVersionPanel(parent);
     case IDD_PROTOCOLS_PANEL:
