@@ -12,6 +12,7 @@
 
 #include "config/config_ops.h"
 #include "config/contact.h"
+#include "editors/record_commands.h"
 #include "shell/velkadm_doc.h"
 #include "uikit/ddx.h"
 #include "uikit/message_sink.h"
@@ -153,33 +154,17 @@ void CContactInfoPanel::Default()
 
 bool CContactInfoPanel::Reload()
 {
-    if (!m_pDocument || !m_pDocument->m_pConnection) {
+    if (!m_pDocument) {
         errno = ENOTCONN;
         return false;
     }
-    // Read beside the section: a failed read leaves it as it was.
-    prefs_rec scratch = m_pDocument->m_Config.prefs;
-    if (!prefs_load(m_pDocument->m_pConnection, &scratch))
-        return false;
-    m_pDocument->m_Config.prefs = scratch;
-    m_pDocument->SetSectionModified(false, &m_pDocument->m_Config.prefs.flags);
-    return true;
+    return ReloadSectionRecord(m_pDocument, m_pDocument->m_Config.prefs, prefs_load);
 }
 
 bool CContactInfoPanel::Save(CDataExchange* pDX)
 {
     DoDataExchange(pDX);
-    if (!m_pDocument)
-        return false;
-    prefs_rec& prefs = m_pDocument->m_Config.prefs;
-    m_pDocument->SetSectionModified(true, &prefs.flags);
-    config_store* connection = m_pDocument->m_pConnection;
-    bool saved = connection && rmc_write_begin(connection) && prefs_save(connection, &prefs, 1) &&
-                 rmc_write_end(connection);
-    // The section save clears the bit itself; a frame that then fails to
-    // close leaves the section unsent as far as anyone knows.
-    m_pDocument->SetSectionModified(!saved, &prefs.flags);
-    return saved;
+    return m_pDocument && SendSectionRecord(m_pDocument, m_pDocument->m_Config.prefs, prefs_save);
 }
 
 uint32_t* CContactInfoPanel::GetSectionFlags()

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "config/config_ops.h"
+#include "editors/record_commands.h"
 #include "uikit/cmd_target.h"
 
 namespace {
@@ -144,17 +145,7 @@ bool CListPanel::Reload()
 bool CListPanel::Save(CDataExchange* pDX)
 {
     DoDataExchange(pDX);
-    if (!m_pDocument)
-        return false;
-    uint32_t* flags = GetSectionFlags();
-    m_pDocument->SetSectionModified(true, flags);
-    config_store* connection = m_pDocument->m_pConnection;
-    const bool saved = connection && rmc_write_begin(connection) && SaveSection(connection) &&
-                       rmc_write_end(connection);
-    // The section's save clears the bit itself; a frame that then fails to
-    // close leaves the section unsent as far as anyone knows.
-    m_pDocument->SetSectionModified(!saved, flags);
-    return saved;
+    return SendSection(m_pDocument, GetSectionFlags(), [this](config_store* connection) { return SaveSection(connection); });
 }
 
 void CListPanel::Copy()

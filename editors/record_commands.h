@@ -1,17 +1,33 @@
-// record_commands.h -- Reload and Save of a panel whose section is one
-// record: read beside the section, send between the write frame.
+// record_commands.h -- Reload and Save of a section panel: read beside the
+// section, send between the write frame.
 #pragma once
 
 #include <cerrno>
+#include <cstdint>
 
 #include "config/config_ops.h"
 #include "shell/velkadm_doc.h"
 
+// Marks the section, sends it with send (its save with the section commands)
+// inside the write frame and unmarks it only when every step worked: a frame
+// that fails to close leaves the section unsent as far as anyone knows.
+template <typename Send>
+bool SendSection(CVelkadmDoc* document, uint32_t* flags, Send send)
+{
+    if (!document || !flags)
+        return false;
+    document->SetSectionModified(true, flags);
+    config_store* connection = document->m_pConnection;
+    const bool saved = connection && rmc_write_begin(connection) && send(connection) && rmc_write_end(connection);
+    document->SetSectionModified(!saved, flags);
+    return saved;
+}
+
 // Reads the record from the document's connection into a scratch copy and
 // replaces the section only when the read worked, so that a failing link
 // never wipes what the panel shows; then the section is unmarked.
-template <typename T>
-bool ReloadSectionRecord(CVelkadmDoc* document, T& record, int (*load)(config_store*, T*))
+template <typename T, typename Load>
+bool ReloadSectionRecord(CVelkadmDoc* document, T& record, Load load)
 {
     if (!document || !document->m_pConnection) {
         errno = ENOTCONN;
@@ -25,17 +41,9 @@ bool ReloadSectionRecord(CVelkadmDoc* document, T& record, int (*load)(config_st
     return true;
 }
 
-// Marks the record, sends it with its section command inside the write
-// frame and unmarks it only when every step worked.
+// SendSection for a record with its section's save routine.
 template <typename T>
 bool SendSectionRecord(CVelkadmDoc* document, T& record, int (*save)(config_store*, T*, int))
 {
-    if (!document)
-        return false;
-    document->SetSectionModified(true, &record.flags);
-    config_store* connection = document->m_pConnection;
-    const bool saved = connection && rmc_write_begin(connection) && save(connection, &record, 1) &&
-                       rmc_write_end(connection);
-    document->SetSectionModified(!saved, &record.flags);
-    return saved;
+    return SendSection(document, &record.flags, [&](config_store* connection) { return save(connection, &record, 1) != 0; });
 }

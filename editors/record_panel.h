@@ -13,6 +13,7 @@
 #include "config/bytes.h"
 #include "config/config_image.h"
 #include "config/config_ops.h"
+#include "editors/record_commands.h"
 #include "shell/section_panel.h"
 #include "shell/velkadm_doc.h"
 
@@ -58,17 +59,12 @@ public:
 
     bool Reload() override
     {
-        if (!m_pDocument || !m_pDocument->m_pConnection) {
+        if (!m_pDocument) {
             errno = ENOTCONN;
             return false;
         }
-        // Read beside the section: a failed read leaves it as it was.
-        T scratch;
-        if (!LoadRecord(m_pDocument->m_pConnection, &scratch))
-            return false;
-        Record() = scratch;
-        m_pDocument->SetSectionModified(false, &Record().flags);
-        return true;
+        return ReloadSectionRecord(m_pDocument, Record(),
+                                   [this](config_store* store, T* record) { return LoadRecord(store, record); });
     }
 
     bool Save(CDataExchange* pDX) override
@@ -77,14 +73,8 @@ public:
         if (!m_pDocument)
             return false;
         T& record = Record();
-        m_pDocument->SetSectionModified(true, &record.flags);
-        config_store* connection = m_pDocument->m_pConnection;
-        const bool saved = connection && rmc_write_begin(connection) && SaveRecord(connection, &record) &&
-                           rmc_write_end(connection);
-        // The section's save clears the bit itself; a frame that then fails
-        // to close leaves the section unsent as far as anyone knows.
-        m_pDocument->SetSectionModified(!saved, &record.flags);
-        return saved;
+        return SendSection(m_pDocument, &record.flags,
+                           [this, &record](config_store* connection) { return SaveRecord(connection, &record); });
     }
 
 protected:
