@@ -7,6 +7,7 @@
 #include "editors/pass_hosts_panel.h"
 #include "editors/placeholder_panel.h"
 #include "editors/protocols_panel.h"
+#include "editors/remote_admin_panel.h"
 #include "editors/runtime_version_panel.h"
 #include "editors/static_routes_panel.h"
 #include "editors/tunnels_panel.h"
@@ -30,6 +31,8 @@ CSectionPanel* CreateSectionPanel(int template_id, const QString& title, QWidget
         return new CPassThroughHostsPanel(parent);
     case IDD_STATIC_ROUTES_PANEL:
         return new CStaticRoutesPanel(parent);
+    case IDD_REMOTE_ADMIN_PANEL:
+        return new CRemoteAdminPanel(parent);
     default:
         return new CPlaceholderPanel(template_id, title, parent);
     }
