@@ -8,6 +8,7 @@
 #include "editors/placeholder_panel.h"
 #include "editors/protocols_panel.h"
 #include "editors/remote_admin_panel.h"
+#include "editors/remote_logging_panel.h"
 #include "editors/runtime_version_panel.h"
 #include "editors/static_routes_panel.h"
 #include "editors/tunnels_panel.h"
@@ -33,6 +34,8 @@ CSectionPanel* CreateSectionPanel(int template_id, const QString& title, QWidget
         return new CStaticRoutesPanel(parent);
     case IDD_REMOTE_ADMIN_PANEL:
         return new CRemoteAdminPanel(parent);
+    case IDD_REMOTE_LOGGING_PANEL:
+        return new CRemoteLoggingPanel(parent);
     default:
         return new CPlaceholderPanel(template_id, title, parent);
     }
