@@ -3,6 +3,7 @@
 
 #include "editors/aliases_panel.h"
 #include "editors/contact_panel.h"
+#include "editors/content_prefs_panel.h"
 #include "editors/mappings_panel.h"
 #include "editors/pass_hosts_panel.h"
 #include "editors/placeholder_panel.h"
@@ -36,6 +37,8 @@ CSectionPanel* CreateSectionPanel(int template_id, const QString& title, QWidget
         return new CRemoteAdminPanel(parent);
     case IDD_REMOTE_LOGGING_PANEL:
         return new CRemoteLoggingPanel(parent);
+    case IDD_CONTENT_PREFS_PANEL:
+        return new CContentPrefsPanel(parent);
     default:
         return new CPlaceholderPanel(template_id, title, parent);
     }
