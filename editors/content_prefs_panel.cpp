@@ -189,12 +189,8 @@ void CContentPrefsPanel::DoDataExchange(CDataExchange* pDX)
 
 void CContentPrefsPanel::Default()
 {
-    if (!m_pDocument || AfxMessageBox(IDS_CONFIRM_DEFAULT, MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return;
-    blocking_default(&m_pDocument->m_Config.blocking);
-    m_pDocument->SetSectionModified(true, &m_pDocument->m_Config.blocking.flags);
-    UpdateData(false);
-    update();
+    if (m_pDocument)
+        DefaultSectionRecord(this, m_pDocument->m_Config.blocking, blocking_default);
 }
 
 void CContentPrefsPanel::OnUpdateDefault(CCmdUI* ui)

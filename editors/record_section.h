@@ -1,4 +1,4 @@
-// record_section.h -- Reload and Save of a panel whose section is one fixed
+// record_section.h -- Default, Reload and Save of a panel whose section is one fixed
 // record: the read beside the section and the write framed for the
 // appliance.
 #pragma once
@@ -7,7 +7,10 @@
 
 #include "config/config_ops.h"
 #include "config/section_list.h"
+#include "shell/section_panel.h"
 #include "shell/velkadm_doc.h"
+#include "uikit/message_sink.h"
+#include "uikit/res_strings.h"
 
 // Reads the record from the document's connection into a scratch copy and
 // takes it only when the read worked, so a failing link never wipes what the
@@ -44,4 +47,17 @@ bool SendSectionRecord(CVelkadmDoc* document, T& section, int (*save)(config_sto
         return false;
     }
     return rmc_write_begin(connection) && save(connection, &section, 1) && rmc_write_end(connection);
+}
+
+// Asks whether to default the section; Yes resets the record with its
+// default routine, marks it and refills the panel.
+template <typename T>
+void DefaultSectionRecord(CSectionPanel* panel, T& section, void (*reset)(T*))
+{
+    if (!panel->m_pDocument || AfxMessageBox(IDS_CONFIRM_DEFAULT, MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    reset(&section);
+    panel->m_pDocument->SetSectionModified(true, &section.flags);
+    panel->UpdateData(false);
+    panel->update();
 }

@@ -126,12 +126,8 @@ void CRemoteAdminPanel::ClearFields()
 
 void CRemoteAdminPanel::Default()
 {
-    if (!m_pDocument || AfxMessageBox(IDS_CONFIRM_DEFAULT, MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return;
-    apps_default(&m_pDocument->m_Config.apps);
-    m_pDocument->SetSectionModified(true, &m_pDocument->m_Config.apps.flags);
-    UpdateData(false);
-    update();
+    if (m_pDocument)
+        DefaultSectionRecord(this, m_pDocument->m_Config.apps, apps_default);
 }
 
 void CRemoteAdminPanel::OnUpdateDefault(CCmdUI* ui)

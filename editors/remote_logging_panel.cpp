@@ -75,6 +75,35 @@ void show_choice(QComboBox* combo, uint32_t field, int (*item)(uint32_t))
         combo->setCurrentIndex(item(field));
 }
 
+// The facility and priority combos: where each stands and what it is called.
+struct level_cell {
+    int row;
+    int column;
+    const char* label;
+    int id;
+};
+constexpr level_cell LEVEL_CELLS[] = {
+    {0, 0, "Filter", IDC_LOG_FILTER_FACILITY},     {1, 0, "NAT", IDC_LOG_NAT_FACILITY},
+    {1, 2, "Tunnel opens:", IDC_LOG_OPEN_PRIORITY}, {2, 2, "Tunnel closes:", IDC_LOG_CLOSE_PRIORITY},
+    {3, 0, "WWW", IDC_LOG_WWW_FACILITY},           {3, 2, "WWW:", IDC_LOG_WWW_PRIORITY},
+};
+
+// Each combo with its member and the field it shows.
+struct choice_binding {
+    int id;
+    QComboBox* CRemoteLoggingPanel::*combo;
+    uint32_t log_rec::*field;
+    bool facility;
+};
+const choice_binding CHOICES[] = {
+    {IDC_LOG_FILTER_FACILITY, &CRemoteLoggingPanel::m_FilterFacility, &log_rec::filter_facility, true},
+    {IDC_LOG_NAT_FACILITY, &CRemoteLoggingPanel::m_NatFacility, &log_rec::nat_facility, true},
+    {IDC_LOG_WWW_FACILITY, &CRemoteLoggingPanel::m_WwwFacility, &log_rec::www_facility, true},
+    {IDC_LOG_OPEN_PRIORITY, &CRemoteLoggingPanel::m_OpenPriority, &log_rec::open_priority, false},
+    {IDC_LOG_CLOSE_PRIORITY, &CRemoteLoggingPanel::m_ClosePriority, &log_rec::close_priority, false},
+    {IDC_LOG_WWW_PRIORITY, &CRemoteLoggingPanel::m_WwwPriority, &log_rec::www_priority, false},
+};
+
 }  // namespace
 
 int LogFacilityItem(uint32_t field)
@@ -134,18 +163,10 @@ CRemoteLoggingPanel::CRemoteLoggingPanel(QWidget* parent) : CSectionPanel(IDD_RE
     enable->raise();
 
     auto* levels = new QGridLayout;
-    levels->addWidget(add_label(this, QStringLiteral("Filter")), 0, 0);
-    levels->addWidget(add_combo(this, IDC_LOG_FILTER_FACILITY), 0, 1);
-    levels->addWidget(add_label(this, QStringLiteral("NAT")), 1, 0);
-    levels->addWidget(add_combo(this, IDC_LOG_NAT_FACILITY), 1, 1);
-    levels->addWidget(add_label(this, QStringLiteral("Tunnel opens:")), 1, 2);
-    levels->addWidget(add_combo(this, IDC_LOG_OPEN_PRIORITY), 1, 3);
-    levels->addWidget(add_label(this, QStringLiteral("Tunnel closes:")), 2, 2);
-    levels->addWidget(add_combo(this, IDC_LOG_CLOSE_PRIORITY), 2, 3);
-    levels->addWidget(add_label(this, QStringLiteral("WWW")), 3, 0);
-    levels->addWidget(add_combo(this, IDC_LOG_WWW_FACILITY), 3, 1);
-    levels->addWidget(add_label(this, QStringLiteral("WWW:")), 3, 2);
-    levels->addWidget(add_combo(this, IDC_LOG_WWW_PRIORITY), 3, 3);
+    for (const level_cell& cell : LEVEL_CELLS) {
+        levels->addWidget(add_label(this, QString::fromLatin1(cell.label)), cell.row, cell.column);
+        levels->addWidget(add_combo(this, cell.id), cell.row, cell.column + 1);
+    }
     levels->setColumnStretch(4, 1);
     layout->addLayout(levels);
 
@@ -185,12 +206,8 @@ void CRemoteLoggingPanel::DoDataExchange(CDataExchange* pDX)
         m_bEnable = log->server != 0 ? 1 : 0;
         m_bYear = (log->log_options & 1) ? 1 : 0;
     }
-    DDX_Control(pDX, IDC_LOG_FILTER_FACILITY, m_FilterFacility);
-    DDX_Control(pDX, IDC_LOG_NAT_FACILITY, m_NatFacility);
-    DDX_Control(pDX, IDC_LOG_WWW_FACILITY, m_WwwFacility);
-    DDX_Control(pDX, IDC_LOG_OPEN_PRIORITY, m_OpenPriority);
-    DDX_Control(pDX, IDC_LOG_CLOSE_PRIORITY, m_ClosePriority);
-    DDX_Control(pDX, IDC_LOG_WWW_PRIORITY, m_WwwPriority);
+    for (const choice_binding& choice : CHOICES)
+        DDX_Control(pDX, choice.id, this->*choice.combo);
     DDX_Control(pDX, IDC_LOG_SERVER, m_Server);
     DDX_CBString(pDX, IDC_LOG_SERVER, m_strServer);
     DDV_MaxChars(pDX, m_strServer, LOG_SERVER_TEXT_MAX);
@@ -208,12 +225,8 @@ void CRemoteLoggingPanel::DoDataExchange(CDataExchange* pDX)
     if (!log)
         return;
     if (load) {
-        show_choice(m_FilterFacility, log->filter_facility, LogFacilityItem);
-        show_choice(m_NatFacility, log->nat_facility, LogFacilityItem);
-        show_choice(m_WwwFacility, log->www_facility, LogFacilityItem);
-        show_choice(m_OpenPriority, log->open_priority, LogPriorityItem);
-        show_choice(m_ClosePriority, log->close_priority, LogPriorityItem);
-        show_choice(m_WwwPriority, log->www_priority, LogPriorityItem);
+        for (const choice_binding& choice : CHOICES)
+            show_choice(this->*choice.combo, log->*choice.field, choice.facility ? LogFacilityItem : LogPriorityItem);
         OnEnable();
     } else if (pDX->m_bSaveAndValidate) {
         CIPAddress server;
@@ -226,12 +239,8 @@ void CRemoteLoggingPanel::DoDataExchange(CDataExchange* pDX)
                 enable->setChecked(false);
             OnEnable();
         }
-        store_choice(m_FilterFacility, log->filter_facility, LogFacilityValue);
-        store_choice(m_NatFacility, log->nat_facility, LogFacilityValue);
-        store_choice(m_WwwFacility, log->www_facility, LogFacilityValue);
-        store_choice(m_OpenPriority, log->open_priority, LogPriorityValue);
-        store_choice(m_ClosePriority, log->close_priority, LogPriorityValue);
-        store_choice(m_WwwPriority, log->www_priority, LogPriorityValue);
+        for (const choice_binding& choice : CHOICES)
+            store_choice(this->*choice.combo, log->*choice.field, choice.facility ? LogFacilityValue : LogPriorityValue);
         log->log_options = (log->log_options & ~1u) | (m_bYear ? 1u : 0u);
     }
 }
@@ -273,12 +282,8 @@ bool CRemoteLoggingPanel::eventFilter(QObject* watched, QEvent* event)
 
 void CRemoteLoggingPanel::Default()
 {
-    if (!m_pDocument || AfxMessageBox(IDS_CONFIRM_DEFAULT, MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return;
-    log_default(&m_pDocument->m_Config.log);
-    m_pDocument->SetSectionModified(true, &m_pDocument->m_Config.log.flags);
-    UpdateData(false);
-    update();
+    if (m_pDocument)
+        DefaultSectionRecord(this, m_pDocument->m_Config.log, log_default);
 }
 
 void CRemoteLoggingPanel::OnUpdateDefault(CCmdUI* ui)
