@@ -7,12 +7,15 @@
 #include "editors/content_acl_panel.h"
 #include "editors/dns_panel.h"
 #include "editors/email_proxy_panel.h"
+#include "editors/content_prefs_panel.h"
 #include "editors/mappings_panel.h"
 #include "editors/pass_hosts_panel.h"
 #include "editors/placeholder_panel.h"
 #include "editors/ppp_panel.h"
 #include "editors/protocols_panel.h"
 #include "editors/rip_panel.h"
+#include "editors/remote_admin_panel.h"
+#include "editors/remote_logging_panel.h"
 #include "editors/runtime_version_panel.h"
 #include "editors/static_routes_panel.h"
 #include "editors/time_groups_panel.h"
@@ -52,6 +55,12 @@ CSectionPanel* CreateSectionPanel(int template_id, const QString& title, QWidget
         return new CRipPanel(parent);
     case IDD_CONTENT_ACL_PANEL:
         return new CContentAclPanel(parent);
+    case IDD_REMOTE_ADMIN_PANEL:
+        return new CRemoteAdminPanel(parent);
+    case IDD_REMOTE_LOGGING_PANEL:
+        return new CRemoteLoggingPanel(parent);
+    case IDD_CONTENT_PREFS_PANEL:
+        return new CContentPrefsPanel(parent);
     default:
         return new CPlaceholderPanel(template_id, title, parent);
     }
