@@ -1,6 +1,7 @@
 // panel_factory.cpp -- the panels of the tree's items.
 #include "shell/panel_factory.h"
 
+#include "editors/addresses_panel.h"
 #include "editors/aliases_panel.h"
 #include "editors/contact_panel.h"
 #include "editors/mappings_panel.h"
@@ -30,6 +31,8 @@ CSectionPanel* CreateSectionPanel(int template_id, const QString& title, QWidget
         return new CPassThroughHostsPanel(parent);
     case IDD_STATIC_ROUTES_PANEL:
         return new CStaticRoutesPanel(parent);
+    case IDD_ADDRESSES_PANEL:
+        return new CAddressesPanel(parent);
     default:
         return new CPlaceholderPanel(template_id, title, parent);
     }
