@@ -44,6 +44,9 @@ constexpr int MEMBER_ITEM = QTreeWidgetItem::UserType + 2;
 constexpr int OBJECT_TEXT_FILLED = 119;
 constexpr int OBJECT_TEXT_EDITED = 199;
 
+// A dotted address at its longest.
+constexpr int ADDRESS_TEXT_MAX = 15;
+
 const QString NOTHING_CHOSEN = QStringLiteral("???");
 const QString USE_IP_ADDRESS = QStringLiteral("<USE IP ADDRESS>");
 
@@ -134,12 +137,11 @@ QDialogButtonBox* add_buttons(QDialog* dialog, QLayout* layout)
     return buttons;
 }
 
-QLineEdit* add_edit(QFormLayout* form, QWidget* parent, int id, const QString& label, int max_chars,
-                    QLabel** label_out = nullptr)
+// The field's limit comes with its exchange, which keeps a longer stored text whole.
+QLineEdit* add_edit(QFormLayout* form, QWidget* parent, int id, const QString& label, QLabel** label_out = nullptr)
 {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(ControlName(id));
-    edit->setMaxLength(max_chars);
     auto* text = new QLabel(label, parent);
     text->setTextFormat(Qt::PlainText);
     form->addRow(text, edit);
@@ -158,8 +160,8 @@ CObjAddrPropDlg::CObjAddrPropDlg(objaddr_rec* object, QWidget* parent) : QDialog
     setWindowTitle(QStringLiteral("Object Address Properties"));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    add_edit(form, this, IDC_OBJADDR_NAME, QStringLiteral("Name: "), OBJADDR_NAME_MAX);
-    add_edit(form, this, IDC_OBJADDR_DESCRIPTION, QStringLiteral("Description: "), OBJADDR_DESCRIPTION_MAX);
+    add_edit(form, this, IDC_OBJADDR_NAME, QStringLiteral("Name: "));
+    add_edit(form, this, IDC_OBJADDR_DESCRIPTION, QStringLiteral("Description: "));
     layout->addLayout(form);
     add_buttons(this, layout);
     m_strName = field_text(object->name);
@@ -219,9 +221,8 @@ CObjAddrMemberDlg::CObjAddrMemberDlg(const objaddr_rec* object, address_ref* mem
     auto* address_group = new QGroupBox(QStringLiteral("IP Address"), this);
     address_group->setObjectName(ControlName(IDC_MEMBER_ADDRESS_GROUP));
     auto* addresses = new QFormLayout(address_group);
-    add_edit(addresses, address_group, IDC_MEMBER_FIRST, QStringLiteral("Beginning IP address: "), 15,
-             &m_wndFirstLabel);
-    m_wndSecond = add_edit(addresses, address_group, IDC_MEMBER_SECOND, QStringLiteral("Ending IP address: "), 15,
+    add_edit(addresses, address_group, IDC_MEMBER_FIRST, QStringLiteral("Beginning IP address: "), &m_wndFirstLabel);
+    m_wndSecond = add_edit(addresses, address_group, IDC_MEMBER_SECOND, QStringLiteral("Ending IP address: "),
                            &m_wndSecondLabel);
     m_wndFirstLabel->setObjectName(ControlName(IDC_MEMBER_FIRST_LABEL));
     m_wndSecondLabel->setObjectName(ControlName(IDC_MEMBER_SECOND_LABEL));
@@ -262,7 +263,8 @@ CObjAddrMemberDlg::CObjAddrMemberDlg(const objaddr_rec* object, address_ref* mem
     }
     CDataExchange dx(this, false);
     DoDataExchange(&dx);
-    m_wndObject->setCurrentIndex(std::max(0, m_wndObject->findText(m_strObject, Qt::MatchFixedString)));
+    m_wndObject->setCurrentIndex(
+        std::max(0, m_wndObject->findText(m_strObject, Qt::MatchFixedString | Qt::MatchCaseSensitive)));
     UpdateControls();
     connect(m_wndObject, &QComboBox::currentIndexChanged, this, [this] { UpdateControls(); });
 }
@@ -270,9 +272,9 @@ CObjAddrMemberDlg::CObjAddrMemberDlg(const objaddr_rec* object, address_ref* mem
 void CObjAddrMemberDlg::DoDataExchange(CDataExchange* pDX)
 {
     DDX_Text(pDX, IDC_MEMBER_FIRST, m_strFirst);
-    DDV_MaxChars(pDX, m_strFirst, 15);
+    DDV_MaxChars(pDX, m_strFirst, ADDRESS_TEXT_MAX);
     DDX_Text(pDX, IDC_MEMBER_SECOND, m_strSecond);
-    DDV_MaxChars(pDX, m_strSecond, 15);
+    DDV_MaxChars(pDX, m_strSecond, ADDRESS_TEXT_MAX);
     DDX_Radio(pDX, IDC_MEMBER_RANGE, m_nType);
     if (!pDX->m_bSaveAndValidate)
         return;

@@ -358,6 +358,20 @@ private slots:
             return press_ok(dialog);
         });
         QCOMPARE(f.tree_lines().filter(QString(19, 'n')).first().size(), 19 + 3 + 79);
+
+        // A longer stored name opens whole, and must be shortened to pass.
+        f.commit();
+        set_objects(f.doc()->m_Config.objaddr, {object("a_name_of_twenty_five_ch", "", {})});
+        f.show();
+        f.sink.Clear();
+        f.edit("a_name_of_twenty_five_ch - ", [](QDialog& dialog) {
+            if (DialogItem<QLineEdit>(dialog, IDC_OBJADDR_NAME)->text() != "a_name_of_twenty_five_ch")
+                return -1;
+            return press_ok(dialog);
+        });
+        QCOMPARE(f.runner.Pending(), 0);
+        QCOMPARE(f.sink.Texts().size(), 1);
+        QVERIFY(f.find("a_name_of_twenty_five_ch - "));
     }
 
     void memberDialogChoicesAndSelection_data()
