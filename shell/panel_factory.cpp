@@ -2,6 +2,7 @@
 #include "shell/panel_factory.h"
 
 #include "editors/accounts_panel.h"
+#include "editors/addresses_panel.h"
 #include "editors/aliases_panel.h"
 #include "editors/contact_panel.h"
 #include "editors/content_acl_panel.h"
@@ -61,6 +62,8 @@ CSectionPanel* CreateSectionPanel(int template_id, const QString& title, QWidget
         return new CRemoteLoggingPanel(parent);
     case IDD_CONTENT_PREFS_PANEL:
         return new CContentPrefsPanel(parent);
+    case IDD_ADDRESSES_PANEL:
+        return new CAddressesPanel(parent);
     default:
         return new CPlaceholderPanel(template_id, title, parent);
     }
