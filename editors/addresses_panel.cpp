@@ -20,6 +20,7 @@
 #include <cstring>
 #include <memory>
 
+#include "editors/record_commands.h"
 #include "config/config_image.h"
 #include "config/config_ops.h"
 #include "config/counts.h"
@@ -657,24 +658,11 @@ void CAddressesPanel::OnUpdateDefault(CCmdUI* ui)
 
 bool CAddressesPanel::Reload()
 {
-    if (!m_pDocument || !m_pDocument->m_pConnection) {
+    if (!m_pDocument) {
         errno = ENOTCONN;
         return false;
     }
-    section_list<objaddr_rec>& objects = m_pDocument->m_Config.objaddr;
-    // Read beside the section: a failed read leaves it as it was.
-    section_list<objaddr_rec> scratch{};
-    scratch.flags = objects.flags;
-    if (!objaddr_load(m_pDocument->m_pConnection, &scratch)) {
-        const int error = errno;
-        section_list_release(scratch);
-        errno = error;
-        return false;
-    }
-    section_list_release(objects);
-    objects = scratch;
-    m_pDocument->SetSectionModified(false, &objects.flags);
-    return true;
+    return ReloadSectionList(m_pDocument, m_pDocument->m_Config.objaddr, objaddr_load);
 }
 
 bool CAddressesPanel::Save(CDataExchange* pDX)
@@ -683,12 +671,8 @@ bool CAddressesPanel::Save(CDataExchange* pDX)
     if (!m_pDocument)
         return false;
     section_list<objaddr_rec>& objects = m_pDocument->m_Config.objaddr;
-    m_pDocument->SetSectionModified(true, &objects.flags);
-    config_store* connection = m_pDocument->m_pConnection;
-    const bool saved = connection && rmc_write_begin(connection) && objaddr_save(connection, &objects, 1) &&
-                       rmc_write_end(connection);
-    m_pDocument->SetSectionModified(!saved, &objects.flags);
-    return saved;
+    return SendSection(m_pDocument, &objects.flags,
+                       [&objects](config_store* connection) { return objaddr_save(connection, &objects, 1) != 0; });
 }
 
 uint32_t* CAddressesPanel::GetSectionFlags()

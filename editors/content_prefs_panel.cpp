@@ -201,7 +201,7 @@ void CContentPrefsPanel::OnUpdateDefault(CCmdUI* ui)
 bool CContentPrefsPanel::Reload()
 {
     // The section keeps its modified bit.
-    return m_pDocument && ReloadSectionRecord(m_pDocument, m_pDocument->m_Config.blocking, blocking_load);
+    return m_pDocument && ReloadSectionKeepingMark(m_pDocument, m_pDocument->m_Config.blocking, blocking_load);
 }
 
 bool CContentPrefsPanel::Save(CDataExchange* pDX)

@@ -132,14 +132,11 @@ void CListPanel::OnUpdateDelete(CCmdUI* ui)
 
 bool CListPanel::Reload()
 {
-    if (!m_pDocument || !m_pDocument->m_pConnection) {
+    if (!m_pDocument) {
         errno = ENOTCONN;
         return false;
     }
-    if (!LoadSection(m_pDocument->m_pConnection))
-        return false;
-    m_pDocument->SetSectionModified(false, GetSectionFlags());
-    return true;
+    return ReloadSection();
 }
 
 bool CListPanel::Save(CDataExchange* pDX)

@@ -13,6 +13,7 @@
 #include "config/config_image.h"
 #include "config/section_io.h"
 #include "editors/config_grid.h"
+#include "editors/record_commands.h"
 #include "shell/section_panel.h"
 #include "shell/velkadm_doc.h"
 
@@ -69,7 +70,9 @@ protected:
     // The section's entries replaced by the grid's rows; false (the section
     // as it was) when the new array could not be had.
     virtual bool StoreRows() = 0;
-    virtual bool LoadSection(config_store* store) = 0;
+    // Reads the section again over the document's connection (a failed read
+    // leaves it as it was) and unmarks it.
+    virtual bool ReloadSection() = 0;
     virtual bool SaveSection(config_store* store) = 0;
 
     void resizeEvent(QResizeEvent* event) override;
@@ -126,21 +129,7 @@ protected:
         return true;
     }
 
-    bool LoadSection(config_store* store) override
-    {
-        // Read beside the section: a failed read leaves it as it was.
-        section_list<T> scratch{};
-        scratch.flags = List()->flags;
-        if (!m_pLoad(store, &scratch)) {
-            const int error = errno;
-            section_list_release(scratch);
-            errno = error;
-            return false;
-        }
-        section_list_release(*List());
-        *List() = scratch;
-        return true;
-    }
+    bool ReloadSection() override { return ReloadSectionList(m_pDocument, *List(), m_pLoad); }
 
     bool SaveSection(config_store* store) override { return m_pSave(store, List(), 1) != 0; }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "config/config_ops.h"
+#include "config/section_list.h"
 #include "shell/velkadm_doc.h"
 
 // Marks the section, sends it with send (its save with the section commands)
@@ -38,6 +39,29 @@ bool ReloadSectionRecord(CVelkadmDoc* document, T& record, Load load)
         return false;
     record = scratch;
     document->SetSectionModified(false, &record.flags);
+    return true;
+}
+
+// The same for a list section: the scratch list is read whole, then takes
+// the place of the section's entries.
+template <typename T>
+bool ReloadSectionList(CVelkadmDoc* document, section_list<T>& list, int (*load)(config_store*, section_list<T>*))
+{
+    if (!document || !document->m_pConnection) {
+        errno = ENOTCONN;
+        return false;
+    }
+    section_list<T> scratch{};
+    scratch.flags = list.flags;
+    if (!load(document->m_pConnection, &scratch)) {
+        const int error = errno;
+        section_list_release(scratch);
+        errno = error;
+        return false;
+    }
+    section_list_release(list);
+    list = scratch;
+    document->SetSectionModified(false, &list.flags);
     return true;
 }
 

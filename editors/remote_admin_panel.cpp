@@ -139,7 +139,7 @@ bool CRemoteAdminPanel::Reload()
 {
     // The section keeps its modified bit: what the appliance holds may still
     // differ from the document's file.
-    return m_pDocument && ReloadSectionRecord(m_pDocument, m_pDocument->m_Config.apps, apps_load);
+    return m_pDocument && ReloadSectionKeepingMark(m_pDocument, m_pDocument->m_Config.apps, apps_load);
 }
 
 bool CRemoteAdminPanel::Save(CDataExchange* pDX)

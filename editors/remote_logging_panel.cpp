@@ -293,10 +293,7 @@ void CRemoteLoggingPanel::OnUpdateDefault(CCmdUI* ui)
 
 bool CRemoteLoggingPanel::Reload()
 {
-    if (!m_pDocument || !ReloadSectionRecord(m_pDocument, m_pDocument->m_Config.log, log_load))
-        return false;
-    m_pDocument->SetSectionModified(false, &m_pDocument->m_Config.log.flags);
-    return true;
+    return m_pDocument && ReloadSectionRecord(m_pDocument, m_pDocument->m_Config.log, log_load);
 }
 
 bool CRemoteLoggingPanel::Save(CDataExchange* pDX)
@@ -305,9 +302,7 @@ bool CRemoteLoggingPanel::Save(CDataExchange* pDX)
     if (!m_pDocument)
         return false;
     log_rec& log = m_pDocument->m_Config.log;
-    const bool saved = SendSectionRecord(m_pDocument, log, log_save);
-    m_pDocument->SetSectionModified(!saved, &log.flags);
-    return saved;
+    return SendSectionRecord(m_pDocument, log, log_save);
 }
 
 uint32_t* CRemoteLoggingPanel::GetSectionFlags()

@@ -190,6 +190,17 @@ private slots:
         QVERIFY(m_grid->IsCurrentCellModified());
     }
 
+    void emptyGridHoldsItsCornerCell()
+    {
+        CGridWnd grid;
+        grid.SetItemData(0, 0, 7);
+        QCOMPARE(grid.GetItemData(0, 0).toInt(), 7);
+        grid.SetValueRange(0, 0, "corner");
+        QCOMPARE(grid.GetValueRowCol(0, 0), QString("corner"));
+        grid.SetColCount(2);
+        QCOMPARE(grid.GetItemData(0, 0).toInt(), 7);
+    }
+
     void exchangeStepValidatesTheCurrentCell()
     {
         fill(*m_grid, 2, 1);

@@ -53,7 +53,11 @@ struct grid_cell {
 // row r, column c as its cell (r - 1, c - 1).
 class CGridModel : public QAbstractTableModel {
 public:
-    explicit CGridModel(CGridWnd* grid) : QAbstractTableModel(grid), m_pGrid(grid), m_cells(1) {}
+    // Row 0 (the column headers) with its cell 0 exists from the start.
+    explicit CGridModel(CGridWnd* grid)
+        : QAbstractTableModel(grid), m_pGrid(grid), m_cells(1, std::vector<grid_cell>(1))
+    {
+    }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override
     {
