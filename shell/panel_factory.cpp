@@ -3,6 +3,7 @@
 
 #include "editors/aliases_panel.h"
 #include "editors/contact_panel.h"
+#include "editors/filter_panel.h"
 #include "editors/mappings_panel.h"
 #include "editors/pass_hosts_panel.h"
 #include "editors/placeholder_panel.h"
@@ -11,6 +12,7 @@
 #include "editors/static_routes_panel.h"
 #include "editors/time_groups_panel.h"
 #include "editors/tunnels_panel.h"
+#include "uikit/res_strings.h"
 
 CSectionPanel* CreateSectionPanel(int template_id, const QString& title, QWidget* parent)
 {
@@ -33,6 +35,15 @@ CSectionPanel* CreateSectionPanel(int template_id, const QString& title, QWidget
         return new CStaticRoutesPanel(parent);
     case IDD_TIME_GROUPS_PANEL:
         return new CTimeGroupsPanel(parent);
+    case IDD_FILTERS_PANEL:
+        // Three nodes share the template; their titles tell the lists apart.
+        if (title == LoadResString(IDS_NODE_REMOTE_ACCESS))
+            return new CRemoteAccessFiltersPanel(parent);
+        if (title == LoadResString(IDS_NODE_OUTBOUND))
+            return new COutboundFiltersPanel(parent);
+        if (title == LoadResString(IDS_NODE_PASS_FILTERS))
+            return new CPassThroughFiltersPanel(parent);
+        return new CPlaceholderPanel(template_id, title, parent);
     default:
         return new CPlaceholderPanel(template_id, title, parent);
     }
