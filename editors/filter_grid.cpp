@@ -38,12 +38,12 @@ CFilterGrid::~CFilterGrid() = default;
 
 void CFilterGrid::OnGridInitialUpdate()
 {
+    SetRowCount(0);
+    SetColCount(2);
     CConfigGrid::OnGridInitialUpdate();
     // The order of the rows is the order of the rules.
     EnableSelectionDrag(true);
     SetRowDragMove(true);
-    SetRowCount(0);
-    SetColCount(2);
     const int frame = 2 * frameWidth();
     const int scroll_bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     SetColWidth(0, HEADER_WIDTH);

@@ -839,7 +839,8 @@ void CFilterBasePanel::PasteInsert()
     const std::vector<filter_rec> rules = g_FilterClipboard;
     for (size_t i = 0; i < rules.size(); i++)
         m_pGrid->InsertEntry(std::make_unique<CFilterEntry>(rules[i]), false, static_cast<int>(selected + i));
-    m_pGrid->SetCurrentCell(selected + 1, 0);
+    // Column 0 is the row header, which never holds the current cell.
+    m_pGrid->SetCurrentCell(selected + 1, 1);
     ShowRule(static_cast<int>(selected + 1));
     FocusControl(IDC_FILTER_DESCRIPTION);
 }
