@@ -9,6 +9,7 @@
 #include "editors/dns_panel.h"
 #include "editors/email_proxy_panel.h"
 #include "editors/content_prefs_panel.h"
+#include "editors/filter_panel.h"
 #include "editors/mappings_panel.h"
 #include "editors/pass_hosts_panel.h"
 #include "editors/placeholder_panel.h"
@@ -22,6 +23,7 @@
 #include "editors/time_groups_panel.h"
 #include "editors/tunnels_panel.h"
 #include "shell/html_page_panel.h"
+#include "uikit/res_strings.h"
 
 CSectionPanel* CreateSectionPanel(int template_id, const QString& title, QWidget* parent)
 {
@@ -64,6 +66,15 @@ CSectionPanel* CreateSectionPanel(int template_id, const QString& title, QWidget
         return new CContentPrefsPanel(parent);
     case IDD_ADDRESSES_PANEL:
         return new CAddressesPanel(parent);
+    case IDD_FILTERS_PANEL:
+        // Three nodes share the template; their titles tell the lists apart.
+        if (title == LoadResString(IDS_NODE_REMOTE_ACCESS))
+            return new CRemoteAccessFiltersPanel(parent);
+        if (title == LoadResString(IDS_NODE_OUTBOUND))
+            return new COutboundFiltersPanel(parent);
+        if (title == LoadResString(IDS_NODE_PASS_FILTERS))
+            return new CPassThroughFiltersPanel(parent);
+        return new CPlaceholderPanel(template_id, title, parent);
     default:
         return new CPlaceholderPanel(template_id, title, parent);
     }
