@@ -20,13 +20,13 @@
 #include <cstring>
 #include <memory>
 
-#include "editors/record_commands.h"
 #include "config/config_image.h"
 #include "config/config_ops.h"
 #include "config/counts.h"
 #include "config/objaddr.h"
 #include "config/section_io.h"
 #include "editors/ip_address.h"
+#include "editors/record_commands.h"
 #include "editors/validators.h"
 #include "reports/filter_text.h"
 #include "shell/velkadm_app.h"

@@ -26,6 +26,7 @@
 #include "config/section_io.h"
 #include "editors/ip_address.h"
 #include "editors/port_helper_dlg.h"
+#include "editors/record_commands.h"
 #include "editors/validators.h"
 #include "shell/velkadm_app.h"
 #include "shell/velkadm_doc.h"
@@ -891,15 +892,9 @@ bool CFilterBasePanel::Reload()
 bool CFilterBasePanel::Save(CDataExchange* pDX)
 {
     DoDataExchange(pDX);
-    if (!m_pDocument)
-        return false;
-    uint32_t* flags = GetSectionFlags();
-    m_pDocument->SetSectionModified(true, flags);
-    config_store* connection = m_pDocument->m_pConnection;
-    const bool saved = connection && rmc_write_begin(connection) &&
-                       filters_save(connection, m_nFilterType, List(), 1) && rmc_write_end(connection);
-    m_pDocument->SetSectionModified(!saved, flags);
-    return saved;
+    return SendSection(m_pDocument, GetSectionFlags(), [this](config_store* connection) {
+        return filters_save(connection, m_nFilterType, List(), 1) != 0;
+    });
 }
 
 // ---- the three lists ----
