@@ -3,6 +3,7 @@
 
 #include "editors/aliases_panel.h"
 #include "editors/contact_panel.h"
+#include "editors/dhcp_server_panel.h"
 #include "editors/mappings_panel.h"
 #include "editors/pass_hosts_panel.h"
 #include "editors/placeholder_panel.h"
@@ -31,6 +32,8 @@ CSectionPanel* CreateSectionPanel(int template_id, const QString& title, QWidget
         return new CPassThroughHostsPanel(parent);
     case IDD_STATIC_ROUTES_PANEL:
         return new CStaticRoutesPanel(parent);
+    case IDD_DHCP_SERVER_PANEL:
+        return new CDhcpServerPanel(parent);
     case IDD_TIME_GROUPS_PANEL:
         return new CTimeGroupsPanel(parent);
     default:
