@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -216,16 +217,18 @@ ROWCOL CDhcpSubnetGrid::AddSubnetRow(const CDhcpSubnet& subnet, bool, int)
     return GetRowCount();
 }
 
+bool CDhcpSubnetGrid::SubnetRow(int row, ROWCOL* target) const
+{
+    *target = static_cast<ROWCOL>(row);
+    if (row < 0 && !GetCurrentRow(target))
+        return false;
+    return *target >= 1 && *target <= GetRowCount() && *target <= m_Subnets.size();
+}
+
 void CDhcpSubnetGrid::WriteSubnetRow(const CDhcpSubnet& subnet, int row)
 {
     ROWCOL target = 0;
-    if (row < 0) {
-        if (!GetCurrentRow(&target))
-            return;
-    } else {
-        target = static_cast<ROWCOL>(row);
-    }
-    if (target < 1 || target > GetRowCount() || target > m_Subnets.size())
+    if (!SubnetRow(row, &target))
         return;
     m_Subnets[target - 1] = subnet;
     SetValueRange(target, COL_BEGIN, subnet.GetBegin().GetGridText());
@@ -237,15 +240,7 @@ void CDhcpSubnetGrid::WriteSubnetRow(const CDhcpSubnet& subnet, int row)
 void CDhcpSubnetGrid::GetSubnet(CDhcpSubnet& subnet, int row) const
 {
     ROWCOL target = 0;
-    if (row < 0) {
-        if (!GetCurrentRow(&target)) {
-            subnet = CDhcpSubnet();
-            return;
-        }
-    } else {
-        target = static_cast<ROWCOL>(row);
-    }
-    subnet = (target >= 1 && target <= m_Subnets.size()) ? m_Subnets[target - 1] : CDhcpSubnet();
+    subnet = SubnetRow(row, &target) ? m_Subnets[target - 1] : CDhcpSubnet();
 }
 
 ROWCOL CDhcpSubnetGrid::DeleteSelectedRows()
@@ -605,6 +600,10 @@ void CDhcpServerPanel::OnEndAddressChanged()
 
 void CDhcpServerPanel::OnKillFocusDescription()
 {
+    // A check of a commit under way that shows its message takes the focus:
+    // no second commit inside the first.
+    if (m_bInExchange)
+        return;
     ROWCOL row = 0;
     if (!m_SubnetGrid->GetCurrentRow(&row) || row < 1 || row > m_SubnetGrid->GetRowCount())
         return;
@@ -750,6 +749,7 @@ void CDhcpServerPanel::OnServiceClicked()
 void CDhcpServerPanel::DoDataExchange(CDataExchange* pDX)
 {
     CSectionPanel::DoDataExchange(pDX);
+    const QScopedValueRollback<bool> exchanging(m_bInExchange, true);
     const bool ready = m_SubnetGrid->IsInitialized() && m_pDocument;
     if (ready && !pDX->m_bSaveAndValidate) {
         const dhcps_rec& dhcps = m_pDocument->m_Config.dhcps;

@@ -87,6 +87,9 @@ protected:
     bool CanMakeCellCurrent(ROWCOL row, ROWCOL col, bool for_selection) override;
 
 private:
+    // The row of a subnet the grid holds (-1: the current cell's row).
+    bool SubnetRow(int row, ROWCOL* target) const;
+
     std::vector<CDhcpSubnet> m_Subnets;
 };
 
@@ -173,4 +176,6 @@ private:
     void UpdateAddButton();
     bool ServiceTicked() const;
     void MirrorAddress(CIPAddressCtrl* control, ROWCOL col);
+
+    bool m_bInExchange = false;
 };
