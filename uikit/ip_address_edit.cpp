@@ -20,6 +20,8 @@ CIPAddressCtrl::CIPAddressCtrl(QWidget* parent) : QFrame(parent)
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
     setFocusPolicy(Qt::StrongFocus);
+    // As wide as its four fields, like the edit it stands for.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(2, 1, 2, 1);
     layout->setSpacing(0);
@@ -36,7 +38,7 @@ CIPAddressCtrl::CIPAddressCtrl(QWidget* parent) : QFrame(parent)
         edit->setAlignment(Qt::AlignCenter);
         edit->setMaxLength(FIELD_DIGITS);
         edit->setValidator(validator);
-        edit->setMinimumWidth(width);
+        edit->setFixedWidth(width);
         edit->installEventFilter(this);
         connect(edit, &QLineEdit::textEdited, this, [this, field] { OnFieldEdited(field); });
         layout->addWidget(edit, 1);
