@@ -279,7 +279,7 @@ void CDhcpServerPanel::BuildControls()
     connect(service, &QCheckBox::clicked, this, &CDhcpServerPanel::OnServiceClicked);
 
     auto* form = new QWidget(this);
-    form->setObjectName(QStringLiteral("subnetForm"));
+    m_pForm = form;
     auto* rows = new QVBoxLayout(form);
     rows->setContentsMargins(0, 0, 0, 0);
 
@@ -398,11 +398,6 @@ bool CDhcpServerPanel::OnInitDialog()
     QWidget* service = GetDlgItem(IDC_DHCP_SERVICE);
     service->adjustSize();
     service->move(MARGIN, title->geometry().bottom() + MARGIN);
-    auto* form = findChild<QWidget*>(QStringLiteral("subnetForm"));
-    form->layout()->activate();
-    form->adjustSize();
-    form->move(MARGIN, service->geometry().bottom() + MARGIN);
-
     m_SubnetGrid->Initialize();
     SetSubnetEnabled(false);
 
@@ -413,11 +408,12 @@ bool CDhcpServerPanel::OnInitDialog()
     m_ExclusionList->setHeaderLabels({LoadResString(IDS_EXCLUSION_BEGIN), LoadResString(IDS_EXCLUSION_END)});
     m_ExclusionList->headerItem()->setTextAlignment(0, Qt::AlignCenter);
     m_ExclusionList->headerItem()->setTextAlignment(1, Qt::AlignCenter);
-    const int half = std::max(m_ExclusionList->minimumWidth(), m_ExclusionList->width()) / 2 - 2;
+    m_ExclusionList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const int half = (std::max(m_ExclusionList->minimumWidth(), m_ExclusionList->width()) -
+                      m_ExclusionList->verticalScrollBar()->sizeHint().width()) / 2 - 2;
     m_ExclusionList->setColumnWidth(0, half);
     m_ExclusionList->setColumnWidth(1, half);
-    form->layout()->activate();
-    form->adjustSize();
+    PlaceControls();
 
     ClearSubnetForm();
     UpdateData(false);
@@ -722,9 +718,17 @@ bool CDhcpServerPanel::eventFilter(QObject* watched, QEvent* event)
 void CDhcpServerPanel::resizeEvent(QResizeEvent* event)
 {
     CSectionPanel::resizeEvent(event);
-    if (!m_SubnetGrid)
-        return;
-    const int bottom = m_DefaultRouteAddr->mapTo(this, QPoint(0, m_DefaultRouteAddr->height())).y();
+    if (m_pForm)
+        PlaceControls();
+}
+
+void CDhcpServerPanel::PlaceControls()
+{
+    QWidget* service = GetDlgItem(IDC_DHCP_SERVICE);
+    const int width = std::max(this->width() - 2 * MARGIN, m_pForm->minimumSizeHint().width());
+    m_pForm->setGeometry(MARGIN, service->geometry().bottom() + MARGIN, width, m_pForm->sizeHint().height());
+    // The default route closes the form: the grid fills the panel below it.
+    const int bottom = m_pForm->geometry().bottom();
     m_SubnetGrid->setGeometry(MARGIN, bottom + MARGIN, m_SubnetGrid->width(), std::max(0, height() - bottom - 20));
 }
 

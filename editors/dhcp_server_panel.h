@@ -177,5 +177,9 @@ private:
     bool ServiceTicked() const;
     void MirrorAddress(CIPAddressCtrl* control, ROWCOL col);
 
+    // Form below the service box, the grid below the form.
+    void PlaceControls();
+
+    QWidget* m_pForm = nullptr;
     bool m_bInExchange = false;
 };

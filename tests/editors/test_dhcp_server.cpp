@@ -507,6 +507,21 @@ private slots:
         QCOMPARE(f.section().count, 1);
         QVERIFY(f.doc()->IsModified());
     }
+
+    void screenshot()
+    {
+        DhcpFixture f;
+        dhcps_subnet_rec lan = subnet("192.168.1.100", "192.168.1.199", "Office LAN", 4320);
+        lan.exclusion_count = 1;
+        lan.exclusions[0] = {addr("192.168.1.150"), addr("192.168.1.159")};
+        lan.gateway = addr("192.168.1.1");
+        set_section(f.section(), true, {lan, subnet("10.0.0.10", "10.0.0.90", "Lab")});
+        f.frame()->resize(1000, 700);
+        CDhcpServerPanel* panel = f.show();
+        f.pick(panel, 1);
+        QTest::qWait(50);
+        QVERIFY(f.frame()->grab().save(ArtifactPath("main_window_dhcp_server.png")));
+    }
 };
 
 QTEST_MAIN(TestDhcpServer)
