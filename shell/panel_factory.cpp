@@ -10,6 +10,7 @@
 #include "editors/email_proxy_panel.h"
 #include "editors/content_prefs_panel.h"
 #include "editors/filter_panel.h"
+#include "editors/dhcp_server_panel.h"
 #include "editors/mappings_panel.h"
 #include "editors/pass_hosts_panel.h"
 #include "editors/placeholder_panel.h"
@@ -50,6 +51,8 @@ CSectionPanel* CreateSectionPanel(int template_id, const QString& title, QWidget
         return new CPassThroughHostsPanel(parent);
     case IDD_STATIC_ROUTES_PANEL:
         return new CStaticRoutesPanel(parent);
+    case IDD_DHCP_SERVER_PANEL:
+        return new CDhcpServerPanel(parent);
     case IDD_TIME_GROUPS_PANEL:
         return new CTimeGroupsPanel(parent);
     case IDD_ACCOUNTS_PANEL:
