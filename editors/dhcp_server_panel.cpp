@@ -28,6 +28,7 @@
 #include "config/dns.h"
 #include "config/warning.h"
 #include "editors/cell_edit.h"
+#include "editors/record_commands.h"
 #include "shell/velkadm_doc.h"
 #include "uikit/ddx.h"
 #include "uikit/ip_address_edit.h"
@@ -856,14 +857,7 @@ bool CDhcpServerPanel::Save(CDataExchange* pDX)
     DoDataExchange(pDX);
     if (!m_pDocument)
         return false;
-    dhcps_rec& dhcps = m_pDocument->m_Config.dhcps;
-    m_pDocument->SetSectionModified(true, &dhcps.flags);
-    config_store* connection = m_pDocument->m_pConnection;
-    const bool saved = connection && rmc_write_begin(connection) && dhcps_save(connection, &dhcps, 1) &&
-                       rmc_write_end(connection);
-    if (saved) {
-        m_pDocument->SetSectionModified(false, &dhcps.flags);
-    } else {
+    if (!SendSectionRecord(m_pDocument, m_pDocument->m_Config.dhcps, dhcps_save)) {
         // Kept errno for the view's message past the box and the reload.
         const int error = errno;
         AfxMessageBox(QString::fromLatin1(MSG_SAVE_FAILED), MB_OK);
