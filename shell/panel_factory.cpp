@@ -4,6 +4,7 @@
 #include "editors/aliases_panel.h"
 #include "editors/contact_panel.h"
 #include "editors/mappings_panel.h"
+#include "editors/netinfo_panel.h"
 #include "editors/pass_hosts_panel.h"
 #include "editors/placeholder_panel.h"
 #include "editors/protocols_panel.h"
@@ -33,6 +34,8 @@ CSectionPanel* CreateSectionPanel(int template_id, const QString& title, QWidget
         return new CStaticRoutesPanel(parent);
     case IDD_TIME_GROUPS_PANEL:
         return new CTimeGroupsPanel(parent);
+    case IDD_NETINFO_PANEL:
+        return new CNetworkInfoPanel(parent);
     default:
         return new CPlaceholderPanel(template_id, title, parent);
     }
