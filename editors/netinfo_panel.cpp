@@ -231,11 +231,11 @@ bool CInterfaceGrid::CanMakeCellCurrent(ROWCOL row, ROWCOL col, bool for_selecti
 // ---- the panel ----
 
 CNetworkInfoPanel::CNetworkInfoPanel(QWidget* parent)
-    : CSectionPanel(IDD_NETINFO_PANEL, parent),
-      m_pInterfaceGrid(new CInterfaceGrid(this)),
-      m_NicList(new QListWidget(this)),
-      m_DefaultRouteCombo(new QComboBox(this))
+    : CSectionPanel(IDD_NETINFO_PANEL, parent)
 {
+    m_pInterfaceGrid = new CInterfaceGrid(this);
+    m_NicList = new QListWidget(this);
+    m_DefaultRouteCombo = new QComboBox(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(MARGIN, MARGIN, MARGIN, MARGIN);
     layout->addWidget(CreateTitle(QStringLiteral("Network Information")));
@@ -480,7 +480,8 @@ bool CNetworkInfoPanel::Save(CDataExchange* pDX)
 
 bool CNetworkInfoPanel::IsDefaultRouteWidget(const QObject* object) const
 {
-    return object && (object == m_DefaultRouteCombo || object == m_DefaultRouteCombo->lineEdit());
+    return object && m_DefaultRouteCombo &&
+           (object == m_DefaultRouteCombo || object == m_DefaultRouteCombo->lineEdit());
 }
 
 bool CNetworkInfoPanel::PreTranslateMessage(QObject* receiver, QEvent* event)

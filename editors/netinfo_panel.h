@@ -88,9 +88,10 @@ public:
     // the application's interface names.
     void WriteInterfaceRow(const netinfo_rec& netinfo, const iface_rec& entry, int index);
 
-    CInterfaceGrid* m_pInterfaceGrid;
-    QListWidget* m_NicList;
-    QComboBox* m_DefaultRouteCombo;
+    // Made in the constructor's body: the panel sees events from the start.
+    CInterfaceGrid* m_pInterfaceGrid = nullptr;
+    QListWidget* m_NicList = nullptr;
+    QComboBox* m_DefaultRouteCombo = nullptr;
     QString m_strHostName;
     QString m_strDefaultRoute;
 

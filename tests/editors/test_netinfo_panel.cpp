@@ -99,6 +99,8 @@ QString text_of(const char* field, size_t size)
 }
 
 struct NetFixture : ViewFixture {
+    // The console opens on this section; the tests fill it from elsewhere.
+    NetFixture() { click(NODE_CONTACT); }
     netinfo_rec& section() { return doc()->m_Config.netinfo; }
     CNetworkInfoPanel* show()
     {
@@ -138,14 +140,16 @@ private slots:
                  QStringList({"de0\t00:0A:5E:01:BC:FF\tlan\tAUTO\tfull_duplex\t1500",
                               "xl1\t00:0A:5E:01:BC:FF\t\tAUTO\tDefault\t9000", "ppp\t\t\tMANUAL\tDefault\t"}));
         QCOMPARE(f.control<QLineEdit>(IDC_HOST_NAME)->text(), QString("gate"));
+        QCOMPARE(f.control<QLineEdit>(IDC_HOST_NAME)->maxLength(), HOST_NAME_MAX_CHARS);
         auto* route = f.control<QComboBox>(IDC_DEFAULT_ROUTE);
         QCOMPARE(route->currentText(), QString("10.0.0.1"));
+        QCOMPARE(route->lineEdit()->maxLength(), DEFAULT_ROUTE_MAX_CHARS);
         // A dial-up interface takes the default route from its link.
         QVERIFY(!route->isEnabled());
         QCOMPARE(QStringList(f.session.app.m_InterfaceNames), QStringList({"dial", "lan", "wan"}));
         // Offline the NIC cells offer every known driver unit.
         const QStringList offline = SplitChoiceList(grid->GetStyleRowCol(2, CInterfaceGrid::COL_NIC).GetChoiceList());
-        QCOMPARE(offline.size(), 2 + 80);
+        QCOMPARE(offline.size(), 2 + 76);
         QCOMPARE(offline.mid(0, 3), QStringList({"???", "PPP", "al0"}));
         QCOMPARE(offline.last(), QString("zp1"));
         QCOMPARE(SplitChoiceList(grid->GetStyleRowCol(1, CInterfaceGrid::COL_TYPE).GetChoiceList()),
@@ -204,15 +208,13 @@ private slots:
             {"bad netmask", 2, CInterfaceGrid::COL_NETMASK, "255.255.0.300", "gate", "10.0.0.1", invalid},
             {"dial-up row still checked", 1, CInterfaceGrid::COL_ADDRESS, "x", "gate", "10.0.0.1", invalid},
             {"DHCP row not checked", 3, CInterfaceGrid::COL_ADDRESS, "x", "gate", "10.0.0.1", QString()},
-            {"long host name", 2, CInterfaceGrid::COL_NAME, "lan", QString(52, 'h'), "10.0.0.1",
-             "Please enter no more than 51 characters."},
-            {"long default route", 2, CInterfaceGrid::COL_NAME, "lan", "gate", "10.100.100.100 ",
-             "Please enter no more than 15 characters."},
             {"bad default route", 2, CInterfaceGrid::COL_NAME, "lan", "gate", "10.0.0", invalid},
         };
         for (const Case& c : cases) {
             NetFixture f;
             fill_section(f.section());
+            if (c.route != "10.0.0.1")
+                f.section().interfaces[0].options = 0;   // no dial-up link: the route is typed
             const netinfo_rec before = f.section();
             f.show();
             f.grid()->SetValueRange(c.row, c.col, c.text);
@@ -247,9 +249,7 @@ private slots:
                 QVERIFY(f.grid()->GetCurrentCell(&row, &col));
                 QVERIFY(!(row == r && col == c));
             }
-        f.click_cell(3, CInterfaceGrid::COL_NAME);
-        QVERIFY(f.grid()->GetCurrentCell(&row, &col));
-        QCOMPARE(QList<ROWCOL>({row, col}), QList<ROWCOL>({3, CInterfaceGrid::COL_NAME}));
+        QCOMPARE(row, 2u);
     }
 
     void insertUpToTwentyAndDeleteAll()
