@@ -1,6 +1,7 @@
 // netinfo_panel.cpp -- the network information panel and its interface grid.
 #include "editors/netinfo_panel.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGroupBox>
@@ -55,6 +56,12 @@ QString field_text(const char (&field)[N])
     return QString::fromLatin1(field, static_cast<qsizetype>(text_len(field, N)));
 }
 
+// "???" and "PPP", each line ended by "\n": the start of every NIC choice list.
+QString nic_choices_head()
+{
+    return CResStringList(IDS_NIC_CHOICES_HEAD).join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
 bool is_ppp_name(const QString& name)
 {
     return name.compare(LoadResString(IDS_NODE_PPP), Qt::CaseInsensitive) == 0;
@@ -89,8 +96,10 @@ public:
         QStyleOptionViewItem plain = option;
         initStyleOption(&plain, index);
         const QString text = plain.text;
+        // The background and selection as usual, the text at the stops.
         plain.text.clear();
-        QStyledItemDelegate::paint(painter, plain, index);
+        QStyle* style = plain.widget ? plain.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &plain, painter, plain.widget);
         painter->save();
         if (option.state & QStyle::State_Selected)
             painter->setPen(option.palette.color(QPalette::HighlightedText));
@@ -179,7 +188,7 @@ CInterfaceGrid::CInterfaceGrid(QWidget* parent) : CConfigGrid(parent)
 {
     LoadLayout(IDR_NETINFO_LAYOUT);
     m_strTypeChoices = LoadResString(IDS_IFACE_TYPE_CHOICES);
-    m_strNicChoices = CResStringList(IDS_NIC_CHOICES_HEAD).join(QLatin1Char('\n')) + QLatin1Char('\n');
+    m_strNicChoices = nic_choices_head();
     for (const nic_driver* driver = g_NicDrivers; driver->prefix && driver->units > 0; driver++)
         for (int unit = 0; unit < driver->units; unit++)
             m_strNicChoices += QString::fromLatin1(driver->prefix) + QString::number(unit) + QLatin1Char('\n');
@@ -370,7 +379,7 @@ void CNetworkInfoPanel::WriteInterfaceRow(const netinfo_rec& netinfo, const ifac
     // Connected, the NICs are the section's own; offline, every known driver unit.
     QString choices = grid->m_strNicChoices;
     if (m_pDocument && m_pDocument->m_pConnection) {
-        choices = CResStringList(IDS_NIC_CHOICES_HEAD).join(QLatin1Char('\n')) + QLatin1Char('\n');
+        choices = nic_choices_head();
         for (int i = 0; i < netinfo_nic_count(&netinfo); i++) {
             const QString name = field_text(netinfo.nics[i].name);
             if (!is_ppp_name(name))
@@ -502,13 +511,15 @@ bool CNetworkInfoPanel::PreTranslateMessage(QObject* receiver, QEvent* event)
 
 void CNetworkInfoPanel::OnSetFocusDefaultRoute()
 {
+    m_strRouteOnFocus = m_DefaultRouteCombo->currentText();
     if (CVelkadmApp* app = GetVelkadmApp())
         app->FillComboFromMru(false, m_DefaultRouteCombo);
 }
 
 void CNetworkInfoPanel::OnKillFocusDefaultRoute()
 {
-    if (m_pDocument)
+    // Passing through the field changes nothing.
+    if (m_pDocument && m_DefaultRouteCombo->currentText() != m_strRouteOnFocus)
         m_pDocument->SetSectionModified(true, GetSectionFlags());
     if (CVelkadmApp* app = GetVelkadmApp())
         app->AddComboTextToMru(false, m_DefaultRouteCombo->currentText(), true);

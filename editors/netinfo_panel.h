@@ -108,4 +108,5 @@ private:
     bool IsDefaultRouteWidget(const QObject* object) const;
 
     bool m_bDefaultRouteFocused = false;
+    QString m_strRouteOnFocus;
 };
