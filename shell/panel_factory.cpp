@@ -12,6 +12,7 @@
 #include "editors/filter_panel.h"
 #include "editors/dhcp_server_panel.h"
 #include "editors/mappings_panel.h"
+#include "editors/netinfo_panel.h"
 #include "editors/pass_hosts_panel.h"
 #include "editors/placeholder_panel.h"
 #include "editors/ppp_panel.h"
@@ -78,6 +79,8 @@ CSectionPanel* CreateSectionPanel(int template_id, const QString& title, QWidget
         if (title == LoadResString(IDS_NODE_PASS_FILTERS))
             return new CPassThroughFiltersPanel(parent);
         return new CPlaceholderPanel(template_id, title, parent);
+    case IDD_NETINFO_PANEL:
+        return new CNetworkInfoPanel(parent);
     default:
         return new CPlaceholderPanel(template_id, title, parent);
     }

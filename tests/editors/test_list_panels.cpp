@@ -76,8 +76,13 @@ struct ListFixture : ViewFixture {
     ListFixture()
     {
         CVelkadmApp& app = session.app;
-        app.m_InterfaceNames = CProfileStringList();
-        app.m_InterfaceNames << "eth0" << "eth1";
+        // The interface names come from the network information section,
+        // whose panel the console opens on.
+        netinfo_rec& netinfo = doc()->m_Config.netinfo;
+        set_text(netinfo.interfaces[0].name, "eth0");
+        set_text(netinfo.interfaces[1].name, "eth1");
+        netinfo.interface_count = 2;
+        panel()->UpdateData(false);
         app.m_AddressObjectNames = CProfileStringList();
         app.m_AddressObjectNames << "web" << "mail";
     }

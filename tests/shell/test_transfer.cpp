@@ -16,7 +16,9 @@
 #include "shell/transfer.h"
 #include "shell/transfer_progress_dlg.h"
 #include "shell/velkadm_app.h"
+#include "shell/section_panel.h"
 #include "shell/velkadm_doc.h"
+#include "shell/velkadm_view.h"
 #include "store/store.h"
 #include "tests/support/fake_appliance.h"
 #include "tests/support/temp_dir.h"
@@ -92,6 +94,9 @@ class TestTransfer : public QObject {
         for (size_t i = 0; i < doc()->m_pRuntimeImage.size(); i++)
             doc()->m_pRuntimeImage[i] = static_cast<uint8_t>(i * 7 + 3);
         doc()->m_bRuntimeAbsent = runtime ? 0 : 1;
+        // The panel shown shows the new configuration, as after a load.
+        if (g_pView && g_pView->m_pCurrentPanel)
+            g_pView->m_pCurrentPanel->UpdateData(false);
     }
 
     // Only Cancel or an answer ends the waits here.

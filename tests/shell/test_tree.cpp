@@ -82,20 +82,24 @@ private slots:
     {
         ViewFixture f;
         config_image& image = f.doc()->m_Config;
-        // The contact name is missing (a warning); an interface has no NIC
-        // (errors), and its name is markup.
+        // The contact name is missing (a warning); an interface names a NIC
+        // that does not exist (errors), and the NIC's name is markup.
         set_text(image.prefs.name, "");
-        add_interface(&image, "<b>lan</b>", IFACE_TYPE_PROTECTED, "192.168.1.1", "255.255.255.0", "");
+        add_interface(&image, "lan", IFACE_TYPE_PROTECTED, "192.168.1.1", "255.255.255.0", "<b>xl9</b>");
+        set_text(image.netinfo.nics[0].name, "de0");
+        image.netinfo.nic_count = 1;
+        // The panel shown (Network Information) shows the interface before it commits.
+        f.panel()->UpdateData(false);
         f.view()->CommitCurrentSection();
 
         QCOMPARE(f.state(NODE_CONTACT), STATE_WARNINGS);
         QCOMPARE(f.item_text(NODE_CONTACT), slot_text(image, VERIFY_SLOT_CONTACT));
         QVERIFY(f.item_text(NODE_CONTACT).contains("Contact name is missing."));
         QCOMPARE(f.state(NODE_NETINFO), STATE_ERRORS);
-        QVERIFY(f.item_text(NODE_NETINFO).contains("\"<b>lan</b>\" interface doesn't have a NIC assigned."));
+        QVERIFY(f.item_text(NODE_NETINFO).contains("\"<b>xl9</b>\" NIC does not exist."));
         // The tooltip shows the text as it is, never as markup.
         QString tip = f.item(NODE_NETINFO)->toolTip(0);
-        QVERIFY(!tip.contains("<b>lan</b>"));
+        QVERIFY(!tip.contains("<b>xl9</b>"));
         QTextDocument rendered;
         rendered.setHtml(tip);
         QCOMPARE(rendered.toPlainText(), f.item_text(NODE_NETINFO));

@@ -230,9 +230,8 @@ private slots:
             QVERIFY2(f.enabled(id), qPrintable(QString::number(id)));
         QTRY_COMPARE(f.frame()->m_wndConnectionPane->text(), QString("ONLINE"));
         QVERIFY(f.frame()->m_wndConnectionPane->isEnabled());
-        // Network Information's placeholder offers nothing; Contact Information
-        // reloads and saves.
-        QVERIFY(!f.enabled(ID_SECTION_SAVE));
+        // Network Information and Contact Information reload and save.
+        QVERIFY(f.enabled(ID_SECTION_SAVE));
         f.click(NODE_CONTACT);
         QVERIFY(f.enabled(ID_SECTION_RELOAD));
         QVERIFY(f.enabled(ID_SECTION_SAVE));
