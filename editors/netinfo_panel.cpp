@@ -23,6 +23,7 @@
 #include "config/counts.h"
 #include "config/netinfo.h"
 #include "editors/ip_address.h"
+#include "editors/record_commands.h"
 #include "editors/validators.h"
 #include "shell/res_string_list.h"
 #include "shell/velkadm_app.h"
@@ -460,31 +461,17 @@ void CNetworkInfoPanel::Delete()
 
 bool CNetworkInfoPanel::Reload()
 {
-    if (!m_pDocument || !m_pDocument->m_pConnection) {
+    if (!m_pDocument) {
         errno = ENOTCONN;
         return false;
     }
-    // Read beside the section: a failed read leaves it as it was.
-    netinfo_rec scratch = m_pDocument->m_Config.netinfo;
-    if (!netinfo_load(m_pDocument->m_pConnection, &scratch))
-        return false;
-    m_pDocument->m_Config.netinfo = scratch;
-    m_pDocument->SetSectionModified(false, GetSectionFlags());
-    return true;
+    return ReloadSectionRecord(m_pDocument, m_pDocument->m_Config.netinfo, netinfo_load);
 }
 
 bool CNetworkInfoPanel::Save(CDataExchange* pDX)
 {
     DoDataExchange(pDX);
-    if (!m_pDocument)
-        return false;
-    uint32_t* flags = GetSectionFlags();
-    m_pDocument->SetSectionModified(true, flags);
-    config_store* connection = m_pDocument->m_pConnection;
-    const bool saved = connection && rmc_write_begin(connection) &&
-                       netinfo_save(connection, &m_pDocument->m_Config.netinfo, 1) && rmc_write_end(connection);
-    m_pDocument->SetSectionModified(!saved, flags);
-    return saved;
+    return m_pDocument && SendSectionRecord(m_pDocument, m_pDocument->m_Config.netinfo, netinfo_save);
 }
 
 bool CNetworkInfoPanel::IsDefaultRouteWidget(const QObject* object) const

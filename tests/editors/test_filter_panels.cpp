@@ -189,8 +189,13 @@ private slots:
     void formEditsTheCurrentRule()
     {
         FilterFixture f;
-        f.session.app.m_InterfaceNames.clear();
-        f.session.app.m_InterfaceNames << "eth0" << "eth1";
+        // The interface names come from the network information section,
+        // whose panel the console opens on.
+        netinfo_rec& netinfo = f.doc()->m_Config.netinfo;
+        set_text(netinfo.interfaces[0].name, "eth0");
+        set_text(netinfo.interfaces[1].name, "eth1");
+        netinfo.interface_count = 2;
+        f.panel()->UpdateData(false);
         f.session.app.m_AddressObjectNames.clear();
         f.session.app.m_AddressObjectNames << "Servers" << "LAN";
         f.session.app.m_IpMru.clear();

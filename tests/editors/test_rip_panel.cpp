@@ -224,6 +224,8 @@ private slots:
         set_text(netinfo.interfaces[1].name, "inside");
         netinfo.interfaces[1].type = IFACE_TYPE_PROTECTED;
         set_section(config.rip, {entry("old", RIP_IFACE_ENABLED, "pw")}, RIP_OPT_ENABLED);
+        // The network information panel the console opens on shows them too.
+        f.panel()->UpdateData(false);
         f.clear_modified();
         CConfigGrid* grid = show_panel(f)->GetGrid();
 
