@@ -10,6 +10,7 @@
 #include "editors/email_proxy_panel.h"
 #include "editors/content_prefs_panel.h"
 #include "editors/filter_panel.h"
+#include "editors/filter_prefs_panel.h"
 #include "editors/dhcp_server_panel.h"
 #include "editors/mappings_panel.h"
 #include "editors/netinfo_panel.h"
@@ -30,6 +31,8 @@
 CSectionPanel* CreateSectionPanel(int template_id, const QString& title, QWidget* parent)
 {
     switch (template_id) {
+    case IDD_FILTER_PREFS_PANEL:
+        return new CFilterPrefsPanel(parent);
     case IDD_CONTACT_PANEL:
         return new CContactInfoPanel(parent);
     case IDD_DNS_PANEL:
