@@ -67,9 +67,7 @@ CAdminAccountsGrid::CAdminAccountsGrid(QWidget* parent) : CConfigGrid(parent)
 
 void CAdminAccountsGrid::AddAccountRow(const account_rec* account, bool select, int after_row)
 {
-    const ROWCOL rows = GetRowCount();
-    const ROWCOL after =
-        (after_row < 0 || static_cast<ROWCOL>(after_row) > rows) ? rows : static_cast<ROWCOL>(after_row);
+    const ROWCOL after = RowAfter(after_row);
     if (after >= static_cast<ROWCOL>(MAX_ACCOUNTS)) {
         AfxMessageBox(QString::fromLatin1(MSG_TOO_MANY_USERS), MB_OK);
         return;

@@ -267,9 +267,7 @@ void CConfigGrid::InitAndFitWindow(bool add_scroll_bar)
 
 ROWCOL CConfigGrid::InsertRow(const void* record, bool select, int after_row)
 {
-    const ROWCOL rows = GetRowCount();
-    const ROWCOL after = (after_row < 0 || static_cast<ROWCOL>(after_row) > rows) ? rows : static_cast<ROWCOL>(after_row);
-    const ROWCOL row = after + 1;
+    const ROWCOL row = RowAfter(after_row) + 1;
     InsertRows(row, 1);
     SetRowRecord(record, row);
     if (select) {
@@ -298,14 +296,8 @@ void CConfigGrid::SetRowRecord(const void*, ROWCOL) {}
 
 void CConfigGrid::SetRowState(int row, bool shaded)
 {
-    ROWCOL target = 0;
-    if (row < 0) {
-        if (!GetCurrentRow(&target))
-            return;
-    } else {
-        target = static_cast<ROWCOL>(row);
-    }
-    if (target == 0 || target > GetRowCount())
+    const ROWCOL target = DataRow(row);
+    if (target == 0)
         return;
     SetStyleRange(target, 1, target, GetColCount(), shaded ? m_ShadedRowStyle : m_PlainRowStyle);
 }
@@ -318,6 +310,24 @@ bool CConfigGrid::GetCurrentRow(ROWCOL* row) const
         return false;
     }
     return GetCurrentCell(row, nullptr);
+}
+
+ROWCOL CConfigGrid::DataRow(int row) const
+{
+    ROWCOL target = 0;
+    if (row < 0) {
+        if (!GetCurrentRow(&target))
+            return 0;
+    } else {
+        target = static_cast<ROWCOL>(row);
+    }
+    return target >= 1 && target <= GetRowCount() ? target : 0;
+}
+
+ROWCOL CConfigGrid::RowAfter(int after_row) const
+{
+    const ROWCOL rows = GetRowCount();
+    return (after_row < 0 || static_cast<ROWCOL>(after_row) > rows) ? rows : static_cast<ROWCOL>(after_row);
 }
 
 bool CConfigGrid::GetCurrentDataCell(ROWCOL* row, ROWCOL* col) const

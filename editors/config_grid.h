@@ -87,6 +87,11 @@ public:
     void SetRowState(int row, bool shaded);
     // The current cell's row; false without one.
     bool GetCurrentRow(ROWCOL* row) const;
+    // The data row that row names (-1: the current cell's row); 0 for none.
+    ROWCOL DataRow(int row) const;
+    // The row a new row goes below: after_row, or the last row for -1 or a
+    // row past the end.
+    ROWCOL RowAfter(int after_row) const;
     // The current cell when it lies in a data row (1 to the row count).
     bool GetCurrentDataCell(ROWCOL* row, ROWCOL* col) const;
     // Every channel raised by step, but none past 255.

@@ -13,6 +13,7 @@
 #include "config/config_ops.h"
 #include "config/contact.h"
 #include "editors/record_commands.h"
+#include "editors/record_text.h"
 #include "shell/velkadm_doc.h"
 #include "uikit/ddx.h"
 #include "uikit/message_sink.h"
@@ -28,20 +29,6 @@ QLineEdit* add_field(QFormLayout* form, QWidget* parent, int id, const QString& 
     return edit;
 }
 
-template <size_t N>
-QString field_text(const char (&field)[N])
-{
-    return QString::fromLatin1(field, static_cast<qsizetype>(text_len(field, N)));
-}
-
-// Writes the text into its field, cut so that the last byte stays NUL; an
-// unchanged text leaves the field's bytes as they were.
-template <size_t N>
-void store_field(char (&field)[N], const QString& text)
-{
-    if (field_text(field) != text)
-        set_text(field, text.toLatin1().constData());
-}
 
 }  // namespace
 
@@ -74,11 +61,11 @@ void CContactInfo::DoDataExchange(CDataExchange* pDX)
     if (!pDX->m_bSaveAndValidate && m_pConfig) {
         const prefs_rec& prefs = m_pConfig->prefs;
         m_bLoaded = true;
-        m_strEmail = field_text(prefs.email);
-        m_strName = field_text(prefs.name);
-        m_strCompany = field_text(prefs.company);
-        m_strPhone = field_text(prefs.phone);
-        m_strSupportEmail = field_text(prefs.support_email);
+        m_strEmail = RecordFieldText(prefs.email);
+        m_strName = RecordFieldText(prefs.name);
+        m_strCompany = RecordFieldText(prefs.company);
+        m_strPhone = RecordFieldText(prefs.phone);
+        m_strSupportEmail = RecordFieldText(prefs.support_email);
     }
     DDX_Text(pDX, IDC_CONTACT_EMAIL, m_strEmail);
     DDV_MaxChars(pDX, m_strEmail, CONTACT_TEXT_MAX);
@@ -93,11 +80,11 @@ void CContactInfo::DoDataExchange(CDataExchange* pDX)
     // A page that never showed the record writes nothing into it.
     if (pDX->m_bSaveAndValidate && m_bLoaded && m_pConfig) {
         prefs_rec& prefs = m_pConfig->prefs;
-        store_field(prefs.email, m_strEmail);
-        store_field(prefs.name, m_strName);
-        store_field(prefs.company, m_strCompany);
-        store_field(prefs.phone, m_strPhone);
-        store_field(prefs.support_email, m_strSupportEmail);
+        StoreRecordField(prefs.email, m_strEmail);
+        StoreRecordField(prefs.name, m_strName);
+        StoreRecordField(prefs.company, m_strCompany);
+        StoreRecordField(prefs.phone, m_strPhone);
+        StoreRecordField(prefs.support_email, m_strSupportEmail);
     }
 }
 

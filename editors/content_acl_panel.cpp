@@ -126,17 +126,6 @@ void CContentAclGrid::OnGridInitialUpdate()
     horizontalHeader()->setStretchLastSection(true);
 }
 
-ROWCOL CContentAclGrid::DataRow(int row) const
-{
-    ROWCOL target = 0;
-    if (row < 0) {
-        if (!GetCurrentRow(&target))
-            return 0;
-    } else {
-        target = static_cast<ROWCOL>(row);
-    }
-    return target >= 1 && target <= GetRowCount() ? target : 0;
-}
 
 CAccessListEntry* CContentAclGrid::EntryOf(ROWCOL row)
 {

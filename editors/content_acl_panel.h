@@ -82,8 +82,6 @@ protected:
     void OnGridInitialUpdate() override;
 
 private:
-    // The data row meant (-1: the current one), or 0.
-    ROWCOL DataRow(int row) const;
     CAccessListEntry* EntryOf(ROWCOL row);
     const CAccessListEntry* EntryOf(ROWCOL row) const;
     void RefreshRow(ROWCOL row);

@@ -82,9 +82,7 @@ ROWCOL CFilterGrid::InsertEntry(std::unique_ptr<CFilterEntry> entry, bool select
     if (!entry)
         return 0;
     const bool undo = SetUndoRecording(false);
-    const ROWCOL rows = GetRowCount();
-    const ROWCOL after = (after_row < 0 || static_cast<ROWCOL>(after_row) > rows) ? rows : static_cast<ROWCOL>(after_row);
-    const ROWCOL row = after + 1;
+    const ROWCOL row = RowAfter(after_row) + 1;
     InsertRows(row, 1);
     m_Entries.push_back(std::move(entry));
     SetRowEntry(m_Entries.back().get(), row);
@@ -99,14 +97,8 @@ ROWCOL CFilterGrid::InsertEntry(std::unique_ptr<CFilterEntry> entry, bool select
 
 CFilterEntry* CFilterGrid::GetEntry(int row) const
 {
-    ROWCOL target = 0;
-    if (row < 0) {
-        if (!GetCurrentRow(&target))
-            return nullptr;
-    } else {
-        target = static_cast<ROWCOL>(row);
-    }
-    if (target < 1 || target > GetRowCount())
+    const ROWCOL target = DataRow(row);
+    if (target == 0)
         return nullptr;
     return static_cast<CFilterEntry*>(GetItemDataPtr(target, 0));
 }
@@ -121,14 +113,8 @@ filter_rec* CFilterGrid::GetRule(int row) const
 
 void CFilterGrid::RefreshRow(int row)
 {
-    ROWCOL target = 0;
-    if (row < 0) {
-        if (!GetCurrentRow(&target))
-            return;
-    } else {
-        target = static_cast<ROWCOL>(row);
-    }
-    if (CFilterEntry* entry = GetEntry(static_cast<int>(target)))
+    const ROWCOL target = DataRow(row);
+    if (CFilterEntry* entry = target ? GetEntry(static_cast<int>(target)) : nullptr)
         SetRowEntry(entry, target);
 }
 

@@ -18,6 +18,7 @@
 #include "config/filters.h"
 #include "editors/record_commands.h"
 #include "editors/record_section.h"
+#include "editors/record_text.h"
 #include "editors/validators.h"
 #include "shell/baud_rates.h"
 #include "shell/velkadm_app.h"
@@ -74,15 +75,14 @@ QCheckBox* add_check(QWidget* parent, QLayout* layout, int id, const QString& te
     return add(parent, layout, id, new QCheckBox(text, parent));
 }
 
-void exchange_text(CDataExchange* pDX, int id, char* field, size_t size, int max_chars)
+template <size_t N>
+void exchange_text(CDataExchange* pDX, int id, char (&field)[N], int max_chars)
 {
-    QString text = QString::fromLatin1(field, static_cast<qsizetype>(text_len(field, size)));
+    QString text = RecordFieldText(field);
     DDX_Text(pDX, id, text);
     DDV_MaxChars(pDX, text, max_chars);
-    if (pDX->m_bSaveAndValidate) {
-        const QByteArray bytes = text.toLatin1();
-        copy_text(field, size, bytes.constData(), static_cast<size_t>(bytes.size()));
-    }
+    if (pDX->m_bSaveAndValidate)
+        SetRecordField(field, text);
 }
 
 // A timeout: shown as a signed decimal, read back as the number the text
@@ -177,9 +177,9 @@ void CPrefPropPage1::Exchange(CDataExchange* pDX, filtparms_rec& parms, timeouts
 {
     uint32_t services = parms.services;
     ExchangeBit(pDX, IDC_EMAIL_ENABLE, services, FILTPARMS_SVC_EMAIL);
-    exchange_text(pDX, IDC_EMAIL_SERVER, parms.email_server, sizeof parms.email_server, TEXT_MAX);
-    exchange_text(pDX, IDC_EMAIL_FROM, parms.email_from, sizeof parms.email_from, TEXT_MAX);
-    exchange_text(pDX, IDC_EMAIL_TO, parms.email_to, sizeof parms.email_to, TEXT_MAX);
+    exchange_text(pDX, IDC_EMAIL_SERVER, parms.email_server, TEXT_MAX);
+    exchange_text(pDX, IDC_EMAIL_FROM, parms.email_from, TEXT_MAX);
+    exchange_text(pDX, IDC_EMAIL_TO, parms.email_to, TEXT_MAX);
     if (pDX->m_bSaveAndValidate)
         parms.services = static_cast<uint8_t>(services);
     else
@@ -335,8 +335,8 @@ void CPrefPropPage3::Exchange(CDataExchange* pDX, filtparms_rec& parms, timeouts
     DDX_Radio(pDX, IDC_PAGER_COM1, port);
     int speed = FindBaudIndex(parms.pager_speed);
     DDX_CBIndex(pDX, IDC_PAGER_SPEED, speed);
-    exchange_text(pDX, IDC_PAGER_PHONE, parms.pager_phone, sizeof parms.pager_phone, TEXT_MAX);
-    exchange_text(pDX, IDC_PAGER_CODE, parms.pager_code, sizeof parms.pager_code, TEXT_MAX);
+    exchange_text(pDX, IDC_PAGER_PHONE, parms.pager_phone, TEXT_MAX);
+    exchange_text(pDX, IDC_PAGER_CODE, parms.pager_code, TEXT_MAX);
     if (pDX->m_bSaveAndValidate) {
         parms.services = static_cast<uint8_t>(services);
         // No button keeps the port as stored.
@@ -393,7 +393,7 @@ void CPrefPropPage2::Exchange(CDataExchange* pDX, filtparms_rec& parms, timeouts
 {
     uint32_t services = parms.services;
     ExchangeBit(pDX, IDC_SNMP_ENABLE, services, FILTPARMS_SVC_SNMP_TRAPS);
-    QString manager = QString::fromLatin1(parms.snmp_manager, static_cast<qsizetype>(text_len(parms.snmp_manager, sizeof parms.snmp_manager)));
+    QString manager = RecordFieldText(parms.snmp_manager);
     DDX_CBString(pDX, IDC_SNMP_MANAGER, manager);
     if (pDX->m_bSaveAndValidate) {
         parms.services = static_cast<uint8_t>(services);

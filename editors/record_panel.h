@@ -14,26 +14,11 @@
 #include "config/config_image.h"
 #include "config/config_ops.h"
 #include "editors/record_commands.h"
+#include "editors/record_text.h"
 #include "shell/section_panel.h"
 #include "shell/velkadm_doc.h"
 
 struct config_store;
-
-// A text field of a record as the grid shows it (bounded by the field), and
-// a cell's text cut into a field, terminated, the rest of it zeroed by the
-// caller.
-template <size_t N>
-QString RecordFieldText(const char (&field)[N])
-{
-    return QString::fromLatin1(field, static_cast<qsizetype>(text_len(field, N)));
-}
-
-template <size_t N>
-void SetRecordField(char (&field)[N], const QString& text)
-{
-    const QByteArray bytes = text.toLatin1();
-    copy_text(field, N, bytes.constData(), static_cast<size_t>(bytes.size()));
-}
 
 template <typename T>
 class CRecordGridPanel : public CSectionPanel {

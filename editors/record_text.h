@@ -26,6 +26,15 @@ void StoreRecordField(char (&field)[N], const QString& text)
         set_text(field, text.toLatin1().constData());
 }
 
+// Writes the text into its field, cut so that the last byte stays NUL,
+// whatever the field held (the rest of it is the caller's).
+template <size_t N>
+void SetRecordField(char (&field)[N], const QString& text)
+{
+    const QByteArray bytes = text.toLatin1();
+    copy_text(field, N, bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
 // Sets or clears one bit of a record's word; the others stay.
 inline void SetRecordBit(uint32_t& word, uint32_t bit, bool on)
 {

@@ -10,6 +10,7 @@
 #include "config/admin_sections.h"
 #include "config/bytes.h"
 #include "editors/grid_factory.h"
+#include "editors/record_text.h"
 #include "editors/time_edit_dlg.h"
 #include "uikit/grid/grid_kit.h"
 #include "uikit/message_sink.h"
@@ -29,11 +30,6 @@ constexpr size_t DESCRIPTION_CHARS = 79;
 
 const char* const MSG_START_AFTER_END = "Start time must be less than End time.";
 const char* const MSG_INVALID_TIME = "Invalid time.";
-
-QString field_text(const char* field, size_t size)
-{
-    return QString::fromLatin1(field, static_cast<qsizetype>(text_len(field, size)));
-}
 
 // The text into the first chars bytes of the field, the rest of those bytes
 // zero and a terminator after them; what lies beyond stays.
@@ -94,12 +90,10 @@ CTimeGroupGrid::~CTimeGroupGrid() = default;
 
 void CTimeGroupGrid::AddGroupRow(const timegroup_rec* group, bool select, int after_row)
 {
-    const ROWCOL rows = GetRowCount();
-    const ROWCOL after = (after_row < 0 || static_cast<ROWCOL>(after_row) > rows) ? rows : static_cast<ROWCOL>(after_row);
-    const ROWCOL row = after + 1;
+    const ROWCOL row = RowAfter(after_row) + 1;
     InsertRows(row, 1);
-    SetValueRange(row, COL_NAME, field_text(group->name, sizeof group->name));
-    SetValueRange(row, COL_DESCRIPTION, field_text(group->description, sizeof group->description));
+    SetValueRange(row, COL_NAME, RecordFieldText(group->name));
+    SetValueRange(row, COL_DESCRIPTION, RecordFieldText(group->description));
     m_Entries.push_back(std::make_unique<CTimeGroupEntry>(*group));
     SetItemDataPtr(row, 0, m_Entries.back().get());
     if (select) {
@@ -176,9 +170,7 @@ CTimeRangeGrid::~CTimeRangeGrid()
 
 void CTimeRangeGrid::AddDayRow(const uint8_t* day_bytes, int day, bool select, int after_row)
 {
-    const ROWCOL rows = GetRowCount();
-    const ROWCOL after = (after_row < 0 || static_cast<ROWCOL>(after_row) > rows) ? rows : static_cast<ROWCOL>(after_row);
-    const ROWCOL row = after + 1;
+    const ROWCOL row = RowAfter(after_row) + 1;
     InsertRows(row, 1);
     FillDayNames();
     SetValueRange(row, 0, g_DayNames.value(day));

@@ -11,25 +11,10 @@
 
 #include "config/bytes.h"
 #include "config/config_image.h"
+#include "editors/record_text.h"
 #include "shell/product_version.h"
 #include "uikit/data_exchange.h"
 #include "uikit/message_sink.h"
-
-namespace {
-
-QString field(const char* text, size_t size)
-{
-    return QString::fromLatin1(text, static_cast<qsizetype>(text_len(text, size)));
-}
-
-template <size_t N>
-void put(char (&dst)[N], const QString& text)
-{
-    const QByteArray bytes = text.toLatin1();
-    copy_text(dst, N, bytes.constData(), static_cast<size_t>(bytes.size()));
-}
-
-}  // namespace
 
 CEmailSummaryDlg::CEmailSummaryDlg(const config_image& config, QWidget* parent) : QDialog(parent)
 {
@@ -37,17 +22,17 @@ CEmailSummaryDlg::CEmailSummaryDlg(const config_image& config, QWidget* parent) 
     setWindowTitle(QStringLiteral("Email Configuration Summaries"));
     const prefs_rec& prefs = config.prefs;
     auto* form = new QFormLayout(this);
-    m_pFrom = AddField(IDC_EMAIL_FROM, field(prefs.email, sizeof prefs.email));
+    m_pFrom = AddField(IDC_EMAIL_FROM, RecordFieldText(prefs.email));
     form->addRow(QStringLiteral("From:"), m_pFrom);
-    m_pTo = AddField(IDC_EMAIL_TO, field(prefs.support_email, sizeof prefs.support_email));
+    m_pTo = AddField(IDC_EMAIL_TO, RecordFieldText(prefs.support_email));
     form->addRow(QStringLiteral("To:"), m_pTo);
     m_pSubject = AddField(IDC_EMAIL_SUBJECT, CProductVersion(config.version).GetText());
     form->addRow(QStringLiteral("Subject:"), m_pSubject);
-    m_pName = AddField(IDC_EMAIL_NAME, field(prefs.name, sizeof prefs.name));
+    m_pName = AddField(IDC_EMAIL_NAME, RecordFieldText(prefs.name));
     form->addRow(QStringLiteral("Your name:"), m_pName);
-    m_pCompany = AddField(IDC_EMAIL_COMPANY, field(prefs.company, sizeof prefs.company));
+    m_pCompany = AddField(IDC_EMAIL_COMPANY, RecordFieldText(prefs.company));
     form->addRow(QStringLiteral("Your company:"), m_pCompany);
-    m_pPhone = AddField(IDC_EMAIL_PHONE, field(prefs.phone, sizeof prefs.phone));
+    m_pPhone = AddField(IDC_EMAIL_PHONE, RecordFieldText(prefs.phone));
     form->addRow(QStringLiteral("Your phone number:"), m_pPhone);
     m_pComment = new QPlainTextEdit(this);
     m_pComment->setObjectName(ControlName(IDC_EMAIL_COMMENT));
@@ -72,13 +57,13 @@ QLineEdit* CEmailSummaryDlg::AddField(int id, const QString& text)
 void CEmailSummaryDlg::BuildRequest(email_request_rec* request) const
 {
     std::memset(request, 0, sizeof *request);
-    put(request->subject, m_pSubject->text());
-    put(request->from, m_pFrom->text());
-    put(request->to, m_pTo->text());
-    put(request->name, m_pName->text());
-    put(request->company, m_pCompany->text());
-    put(request->phone, m_pPhone->text());
-    put(request->comment, m_pComment->toPlainText());
+    SetRecordField(request->subject, m_pSubject->text());
+    SetRecordField(request->from, m_pFrom->text());
+    SetRecordField(request->to, m_pTo->text());
+    SetRecordField(request->name, m_pName->text());
+    SetRecordField(request->company, m_pCompany->text());
+    SetRecordField(request->phone, m_pPhone->text());
+    SetRecordField(request->comment, m_pComment->toPlainText());
 }
 
 void CEmailSummaryDlg::accept()

@@ -9,6 +9,7 @@
 
 #include "config/bytes.h"
 #include "config/str_util.h"
+#include "editors/record_text.h"
 #include "uikit/data_exchange.h"
 #include "uikit/message_sink.h"
 #include "uikit/res_strings.h"
@@ -30,11 +31,6 @@ QString type_text(uint32_t type)
     default:
         return LoadResString(IDS_NOTHING_CHOSEN);
     }
-}
-
-QString field(const char* text, size_t size)
-{
-    return QString::fromLatin1(text, static_cast<qsizetype>(text_len(text, size)));
 }
 
 }  // namespace
@@ -64,7 +60,7 @@ CInterfacesDlg::CInterfacesDlg(iface_rec* table, QWidget* parent) : QDialog(pare
 QStringList CInterfacesDlg::LineTexts(const iface_rec& record)
 {
     const bool enabled = (record.options & IFACE_STATE_ENABLED) != 0;
-    return {field(record.name, sizeof record.name), field(record.nic, sizeof record.nic), type_text(record.type),
+    return {RecordFieldText(record.name), RecordFieldText(record.nic), type_text(record.type),
             LoadResString(enabled ? IDS_ENABLED : IDS_DISABLED)};
 }
 
