@@ -25,6 +25,7 @@ constexpr size_t EARLY_SLOT_SIZE = 36;         // {type, address, netmask, optio
 constexpr int EARLY_SLOTS = 3;
 constexpr int EARLY_NIC_SLOTS = 5;
 constexpr uint32_t NIC_DEFAULT_MTU = 1500;
+constexpr size_t NIC_NAME_SIZE = 20;           // iface_rec.nic and nic_rec.name
 
 const char* const DEFAULT_HOST_NAME = "Velk-Box";
 
@@ -86,6 +87,16 @@ void netinfo_sort_interfaces(netinfo_rec* netinfo)
                sizeof(iface_rec), name_compare);
 }
 
+// A NIC name moves as the whole 20-byte field, as the appliance reports it:
+// a name that fills the field has no terminator, and the interfaces must
+// keep naming the same card as the NIC table does.
+void copy_nic_name(char (&dst)[NIC_NAME_SIZE], const uint8_t* src)
+{
+    const size_t n = text_len(text_at(src), NIC_NAME_SIZE);
+    std::memset(dst, 0, sizeof dst);
+    std::memcpy(dst, src, n);
+}
+
 // Every stored interface form is {name, type, address, netmask, options,
 // nic[20]} with a name field of its own size (none in the early slots).
 void iface_decode(iface_rec* dst, const uint8_t* src, size_t name_size)
@@ -97,7 +108,7 @@ void iface_decode(iface_rec* dst, const uint8_t* src, size_t name_size)
     dst->address = get_le32(p + 4);
     dst->netmask = get_le32(p + 8);
     dst->options = get_le32(p + 12);
-    copy_text(dst->nic, sizeof dst->nic, text_at(p + 16), 20);
+    copy_nic_name(dst->nic, p + 16);
 }
 
 bool convert_1996(netinfo_rec* netinfo, const uint8_t* old)
@@ -136,7 +147,7 @@ void convert_early(netinfo_rec* netinfo, const uint8_t* old, const early_form& f
         if (text_is_blank(text_at(slot), 20))
             continue;
         nic_rec& dst = netinfo->nics[nics++];
-        copy_text(dst.name, sizeof dst.name, text_at(slot), 20);
+        copy_nic_name(dst.name, slot);
         dst.media = get_le32(slot + 20);
         if (form.has_mac)
             std::memcpy(dst.mac_address, slot + form.mac_at, sizeof dst.mac_address);

@@ -27,8 +27,6 @@ constexpr ROWCOL COL_CONSOLE = 4;
 
 const char* const MSG_TOO_MANY_USERS = "Maximum number of users reached.";
 const char* const CHANGE_CAPTION = "Change";
-// A new password is hashed from this many of its characters.
-constexpr size_t PASSWORD_MAX = 32;
 // The salt: eight characters of the crypt alphabet, six random bits each.
 constexpr size_t SALT_CHARS = MD5CRYPT_SALT_MAX;
 
@@ -126,8 +124,8 @@ void CAdminAccountsGrid::ChangePassword(ROWCOL row)
     if (DoModal(dialog) != QDialog::Accepted)
         return;
     std::string password = dialog.TakePassword();
-    if (password.size() > PASSWORD_MAX)
-        password.resize(PASSWORD_MAX);
+    if (password.size() > static_cast<size_t>(ACCOUNT_PASSWORD_MAX))
+        password.resize(ACCOUNT_PASSWORD_MAX);
     char salt[SALT_CHARS + 1];
     char hash[MD5CRYPT_SIZE] = {};
     const bool hashed = make_salt(salt) && md5crypt_r(password.c_str(), salt, hash, sizeof hash);

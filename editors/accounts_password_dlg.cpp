@@ -17,6 +17,9 @@
 
 namespace {
 
+// A longer password would be hashed cut without the user knowing.
+const char* const MSG_PASSWORD_TOO_LONG = "A password may have at most %1 characters.";
+
 QLineEdit* add_field(QFormLayout* form, QWidget* parent, int id, const QString& label)
 {
     auto* edit = new QLineEdit(parent);
@@ -85,6 +88,9 @@ void CChangePasswordDlg::accept()
     QLineEdit* refused = nullptr;
     if (m_wndPassword->text().isEmpty()) {
         AfxMessageBox(IDS_PASSWORD_REQUIRED, MB_OK);
+        refused = m_wndPassword;
+    } else if (m_wndPassword->text().size() > ACCOUNT_PASSWORD_MAX) {
+        AfxMessageBox(QString::fromLatin1(MSG_PASSWORD_TOO_LONG).arg(ACCOUNT_PASSWORD_MAX), MB_OK);
         refused = m_wndPassword;
     } else if (m_wndRetype->text() != m_wndPassword->text()) {
         AfxMessageBox(IDS_PASSWORDS_DIFFER, MB_OK);

@@ -14,8 +14,12 @@ constexpr int IDC_CHANGE_PASSWORD_USER = 1011;
 constexpr int IDC_CHANGE_PASSWORD_NEW = 1070;
 constexpr int IDC_CHANGE_PASSWORD_RETYPE = 1071;
 
-// OK ends the dialog only with a new password that the retyped one repeats
-// exactly. The typed texts live only in the two hidden fields: TakePassword
+// An account's password is hashed from at most this many characters, here
+// and when a configuration's password is asked for.
+constexpr int ACCOUNT_PASSWORD_MAX = 32;
+
+// OK ends the dialog only with a new password of at most
+// ACCOUNT_PASSWORD_MAX characters that the retyped one repeats exactly. The typed texts live only in the two hidden fields: TakePassword
 // hands the new one over once and empties both, and so does every end of the
 // dialog that does not take it.
 class CChangePasswordDlg : public QDialog {

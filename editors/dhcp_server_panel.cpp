@@ -866,6 +866,10 @@ bool CDhcpServerPanel::Save(CDataExchange* pDX)
         return false;
     }
     Reload();
+    // The save put the subnets (and their exclusions) in the appliance's
+    // order: the rows follow, or the next commit would see a change that
+    // nobody made.
+    UpdateData(false);
     return true;
 }
 

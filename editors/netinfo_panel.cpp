@@ -418,7 +418,11 @@ void CNetworkInfoPanel::BuildRecord(netinfo_rec* netinfo) const
         entry.address = CIPAddress(grid->GetValueRowCol(r, CInterfaceGrid::COL_ADDRESS)).GetValue();
         entry.netmask = CIPAddress(grid->GetValueRowCol(r, CInterfaceGrid::COL_NETMASK)).GetValue();
         const QString nic = grid->GetValueRowCol(r, CInterfaceGrid::COL_NIC);
-        set_text(entry.nic, nic.toLatin1().constData());
+        // The whole field, as the NIC table holds the card's name: a name of
+        // 20 characters must still name its card.
+        const QByteArray nic_bytes = nic.toLatin1();
+        std::memcpy(entry.nic, nic_bytes.constData(),
+                    std::min(static_cast<size_t>(nic_bytes.size()), sizeof entry.nic));
         if (is_ppp_name(nic))
             entry.options |= IFACE_OPT_PPP;
     }

@@ -63,10 +63,10 @@ const char* take_number(const char* p, std::string* directive, const html_arg* a
 
 }  // namespace
 
-dotted ip_text(uint32_t address)
+dotted_text ip_text(uint32_t address)
 {
     // Records hold addresses in network order: the first byte in memory is the first part.
-    dotted d;
+    dotted_text d;
     std::snprintf(d.text, sizeof d.text, "%u.%u.%u.%u", address & 0xff, (address >> 8) & 0xff,
                   (address >> 16) & 0xff, (address >> 24) & 0xff);
     return d;

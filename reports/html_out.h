@@ -46,10 +46,10 @@ inline cfg_text cfg(const std::string& text)
 }
 
 // An IPv4 address (network order, as records hold it) in dotted decimal.
-struct dotted {
+struct dotted_text {
     char text[16];
 };
-dotted ip_text(uint32_t address);
+dotted_text ip_text(uint32_t address);
 
 // One argument of html_print: an integer, a report text (const char*,
 // written as it stands), a dotted address or a configuration text.
@@ -69,7 +69,7 @@ struct html_arg {
             u = v;
     }
     html_arg(const char* text) : kind(FIXED), s(text ? text : "") {}
-    html_arg(const dotted& address) : kind(FIXED), s(address.text) {}
+    html_arg(const dotted_text& address) : kind(FIXED), s(address.text) {}
     html_arg(const cfg_text& text) : kind(CONFIG), s(text.text), length(text.length) {}
 };
 

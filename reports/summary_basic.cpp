@@ -183,7 +183,7 @@ void summary_print_netinfo(html_out* out, const netinfo_rec* netinfo)
     html_print(out, "\n    %sNETWORK INTERFACE CARDS%s\n", "", "");
     summary_print_nics(out, netinfo);
 
-    dotted route{""};
+    dotted_text route{""};
     if (ppp_in_use(netinfo))
         std::snprintf(route.text, sizeof route.text, "PPP");
     else if (netinfo->default_route != 0)
@@ -382,7 +382,7 @@ void summary_print_dnss(html_out* out, const dnss_rec* dnss)
                 html_print(out, "  %-4s", (host.options & DNSS_HOST_REVERSE) ? " X" : "");
                 // A run of names for one address shows the address once.
                 const bool same = h > 0 && domain.hosts[h - 1].address == host.address;
-                html_print(out, "  %-15.15s", same ? dotted{""} : ip_text(host.address));
+                html_print(out, "  %-15.15s", same ? dotted_text{""} : ip_text(host.address));
                 for (const auto& name : host.names)
                     html_print(out, "  %s", cfg(name));
                 html_print(out, "\n");

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <string>
 
+#include "editors/accounts_password_dlg.h"
 #include "rmc/md5.h"
 #include "uikit/message_sink.h"
 #include "uikit/res_strings.h"
@@ -41,7 +42,7 @@ CConfigPasswordDlg::~CConfigPasswordDlg()
 
 void CConfigPasswordDlg::accept()
 {
-    std::string password = m_wndPassword->text().toLatin1().left(PASSWORD_MAX).toStdString();
+    std::string password = m_wndPassword->text().toLatin1().left(ACCOUNT_PASSWORD_MAX).toStdString();
     std::string hash = m_strHash.toLatin1().toStdString();
     char computed[MD5CRYPT_SIZE] = {};
     bool hashed = md5crypt_r(password.c_str(), hash.c_str(), computed, sizeof computed) != 0;

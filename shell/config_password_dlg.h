@@ -9,13 +9,12 @@ class QLineEdit;
 
 // "Enter Configuration Password" (196): the password (1012, hidden) is
 // checked against the stored hash of the configuration's first
-// administration account; OK ends the dialog only on a match.
+// administration account; OK ends the dialog only on a match. The typed
+// password is hashed from as many characters as the accounts panel hashes,
+// so a password set longer there still opens its file typed whole.
 class CConfigPasswordDlg : public QDialog {
     Q_OBJECT
 public:
-    // The typed password is compared on its first 64 characters.
-    static constexpr int PASSWORD_MAX = 64;
-
     explicit CConfigPasswordDlg(QWidget* parent = nullptr);
     ~CConfigPasswordDlg() override;
 

@@ -111,12 +111,16 @@ void CIPAddressCtrl::OnFieldEdited(int field)
         edit->setText(QString::number(FIELD_MAX));
     emit FieldChanged(field, edit->text().isEmpty() ? -1 : edit->text().toInt());
     // A full field hands on to the next, as typing an address goes.
-    if (edit->text().size() == FIELD_DIGITS && edit->cursorPosition() == FIELD_DIGITS)
+    if (edit->text().size() == FIELD_DIGITS && edit->cursorPosition() == FIELD_DIGITS && field + 1 < FIELD_COUNT) {
         SetFieldFocus(field + 1);
+        m_nAdvancedTo = field + 1;
+    }
 }
 
 bool CIPAddressCtrl::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonPress)
+        m_nAdvancedTo = -1;
     if (event->type() != QEvent::KeyPress)
         return QFrame::eventFilter(watched, event);
     int field = 0;
@@ -126,11 +130,22 @@ bool CIPAddressCtrl::eventFilter(QObject* watched, QEvent* event)
         return QFrame::eventFilter(watched, event);
     QLineEdit* edit = m_Fields[field];
     auto* key = static_cast<QKeyEvent*>(event);
+    const bool advanced = m_nAdvancedTo == field;
+    m_nAdvancedTo = -1;
+    const QString text = key->text();
+    const bool digit = text.size() == 1 && text[0] >= QLatin1Char('0') && text[0] <= QLatin1Char('9');
+    if (digit && edit->text() == QLatin1String("0") && !edit->hasSelectedText()) {
+        // A lone 0 is a blank part to the user: the first digit replaces it
+        // wherever the click left the cursor.
+        edit->selectAll();
+        return QFrame::eventFilter(watched, event);
+    }
     switch (key->key()) {
     case Qt::Key_Period:
     case Qt::Key_Space:
-        // The separator moves on once the field holds something.
-        if (!edit->text().isEmpty() && !edit->hasSelectedText())
+        // The separator moves on once the field holds something; after a
+        // full part has moved on already it is the end of that part.
+        if (!advanced && !edit->text().isEmpty())
             SetFieldFocus(field + 1);
         return true;
     case Qt::Key_Backspace:

@@ -43,4 +43,7 @@ private:
     void OnFieldEdited(int field);
 
     QLineEdit* m_Fields[FIELD_COUNT] = {};
+    // The field a full field just handed on to, until the next key: the dot
+    // typed after a full part belongs to the part before.
+    int m_nAdvancedTo = -1;
 };

@@ -152,12 +152,12 @@ TEST(NetInfo, OlderFormsLoadWithTheirValues)
             EXPECT_EQ(got.address, want.address) << i;
             EXPECT_EQ(got.netmask, want.netmask) << i;
             EXPECT_EQ(got.options, want.options) << i;
-            EXPECT_EQ(got.nic, want.nic) << i;
+            EXPECT_EQ(std::string(got.nic, text_len(got.nic, sizeof got.nic)), want.nic) << i;
         }
         ASSERT_EQ(netinfo.nic_count, static_cast<int32_t>(c.nics.size()));
         for (size_t k = 0; k < c.nics.size(); k++) {
             const nic_rec& got = netinfo.nics[k];
-            EXPECT_EQ(got.name, c.nics[k].name) << k;
+            EXPECT_EQ(std::string(got.name, text_len(got.name, sizeof got.name)), c.nics[k].name) << k;
             EXPECT_EQ(got.media, c.nics[k].media) << k;
             EXPECT_EQ(got.reserved, c.nics[k].reserved) << k;
             EXPECT_EQ(got.mac_address[0], c.nics[k].mac0) << k;
@@ -166,6 +166,33 @@ TEST(NetInfo, OlderFormsLoadWithTheirValues)
         // Nothing beyond the converted entries.
         const iface_rec zero_iface{};
         EXPECT_EQ(std::memcmp(&netinfo.interfaces[c.interfaces.size()], &zero_iface, sizeof zero_iface), 0);
+    }
+}
+
+// A NIC name that fills its 20-byte field (no terminator) stays whole in the
+// NIC table and in the interface that uses the card.
+TEST(NetInfo, OlderFormsKeepAFullNicNameInBothTables)
+{
+    const std::string full = "verylongdriver123456";
+    ASSERT_EQ(full.size(), 20u);
+    const std::vector<std::pair<const char*, std::vector<uint8_t>>> forms = {
+        {"1996", ByteFixture(1996).u32(68, 1).text(72, "wan").u32(92, 1).text(108, full.c_str())
+                     .u32(1192, 1).text(1196, full.c_str()).u32(1232, 1500)},
+        {"356", ByteFixture(356).u32(68, 1).text(84, full.c_str()).text(176, full.c_str())},
+    };
+    for (const auto& [what, stored] : forms) {
+        SCOPED_TRACE(what);
+        FakeStore fs;
+        fs.put("netInfo", stored);
+        netinfo_rec netinfo;
+        ASSERT_EQ(netinfo_load(fs.store(), &netinfo), 1);
+        ASSERT_EQ(netinfo.interface_count, 1);
+        ASSERT_EQ(netinfo.nic_count, 1);
+        const iface_rec& iface = netinfo.interfaces[0];
+        EXPECT_EQ(std::string(iface.nic, text_len(iface.nic, sizeof iface.nic)), full);
+        EXPECT_EQ(std::string(netinfo.nics[0].name, text_len(netinfo.nics[0].name, sizeof netinfo.nics[0].name)),
+                  full);
+        EXPECT_EQ(std::memcmp(iface.nic, netinfo.nics[0].name, sizeof iface.nic), 0);
     }
 }
 

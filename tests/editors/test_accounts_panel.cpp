@@ -339,13 +339,13 @@ private slots:
         QVERIFY(verifies("first secret", second));
         QVERIFY(second.mid(3, 8) != first.mid(3, 8));
 
-        // Forty characters are hashed from their first 32.
-        const QString forty = QString("0123456789").repeated(4);
-        runner.Expect("id200", type_passwords(forty, forty));
+        // The longest password the dialog takes is hashed whole.
+        const QString longest = QString("0123456789").repeated(4).left(32);
+        runner.Expect("id200", type_passwords(longest, longest));
         grid->ChangePassword(1);
         const QString cut = grid->GetValueRowCol(1, 2);
-        QVERIFY(verifies(forty.left(32), cut));
-        QVERIFY(!verifies(forty.left(31), cut));
+        QVERIFY(verifies(longest, cut));
+        QVERIFY(!verifies(longest.left(31), cut));
 
         // The hashes reach the section at the commit; no password does.
         f.click(NODE_CONTACT_INFO);
@@ -366,6 +366,10 @@ private slots:
                                          << IDC_CHANGE_PASSWORD_RETYPE;
         QTest::newRow("retyped longer") << "secret" << "secret " << "Passwords do not match. Please try again."
                                         << IDC_CHANGE_PASSWORD_RETYPE;
+        // Hashed cut, it would lock its owner out of a file opened with it.
+        const QString too_long(33, 'p');
+        QTest::newRow("longer than 32") << too_long << too_long << "A password may have at most 32 characters."
+                                        << IDC_CHANGE_PASSWORD_NEW;
     }
     void changePasswordRefusals()
     {

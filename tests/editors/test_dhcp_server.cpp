@@ -459,6 +459,32 @@ private slots:
         QCOMPARE(panel->m_nActiveRow, 0);
     }
 
+    // The save sorts the subnets and their exclusions; a visit after it
+    // that changes nothing marks nothing.
+    void visitAfterASaveChangesNothing()
+    {
+        DhcpFixture f;
+        QVERIFY(f.connect_appliance());
+        f.doc()->m_bExpertMode = 1;
+        dhcps_subnet_rec second = subnet("10.2.0.1", "10.2.0.90", "Second");
+        second.exclusion_count = 2;
+        second.exclusions[0] = {addr("10.2.0.50"), addr("10.2.0.59")};
+        second.exclusions[1] = {addr("10.2.0.20"), addr("10.2.0.29")};
+        set_section(f.section(), true, {second, subnet("10.1.0.1", "10.1.0.9", "First")});
+        f.clear_modified();
+        CDhcpServerPanel* panel = f.show();
+        QVERIFY(f.run(ID_SECTION_SAVE));
+        QCOMPARE(f.sink.Texts(), QStringList({"Section saved successfully."}));
+        QVERIFY(!f.doc()->IsModified());
+        QCOMPARE(panel->m_SubnetGrid->GetValueRowCol(1, 3), QString("First"));
+        f.pick(panel, 2);
+        f.commit();
+        QVERIFY(!(f.section().flags & SECTION_MODIFIED));
+        QVERIFY(!f.doc()->IsModified());
+        QCOMPARE(QString::fromLatin1(f.section().subnets[1].description), QString("Second"));
+        QCOMPARE(f.section().subnets[1].exclusions[0].begin, addr("10.2.0.20"));
+    }
+
     void failedSaveAndReload_data()
     {
         QTest::addColumn<QString>("op");

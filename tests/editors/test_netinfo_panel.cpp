@@ -18,6 +18,7 @@
 #include "shell/velkadm_app.h"
 #include "tests/shell/test_view_fixture.h"
 #include "tests/support/fake_store.h"
+#include "tests/uikit/support/focused_keys.h"
 
 namespace {
 
@@ -306,6 +307,57 @@ private slots:
         auto* aliasGrid = f.control<CConfigGrid>(IDC_LIST_GRID);
         QVERIFY(aliasGrid);
         QCOMPARE(aliasGrid->GetValueRowCol(1, 1), QString("dmz"));
+    }
+
+    // Type and NIC cells take only one of their choices, whatever is typed.
+    void choiceCellsTakeOnlyTheirChoices()
+    {
+        NetFixture f;
+        fill_section(f.section());
+        f.frame()->show();
+        f.frame()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.frame()));
+        f.show();
+        const auto type_in = [&f](ROWCOL row, ROWCOL col, const char* typed) {
+            f.click_cell(row, col);
+            TypeKeys(typed);
+            // The panel keeps Enter to itself: a click elsewhere ends the
+            // cell's edit.
+            f.click_cell(1, CInterfaceGrid::COL_NAME);
+            QTRY_VERIFY(!f.grid()->findChild<QComboBox*>());
+        };
+        type_in(2, CInterfaceGrid::COL_TYPE, "ps");
+        type_in(2, CInterfaceGrid::COL_NIC, "bogus");
+        type_in(3, CInterfaceGrid::COL_NIC, "XL");
+        type_in(3, CInterfaceGrid::COL_TYPE, "dmz");
+        QCOMPARE(rows_of(f.grid()).mid(1), QStringList({"lan|PSN|0|192.168.1.1|255.255.255.0|de0",
+                                                        "wan|External|1|0.0.0.0|0.0.0.0|xl0"}));
+        f.commit();
+        QVERIFY(f.sink.Texts().isEmpty());
+        const netinfo_rec& n = f.section();
+        QCOMPARE(n.interfaces[1].type, IFACE_TYPE_PSN);
+        QCOMPARE(text_of(n.interfaces[1].nic, 20), QString("de0"));
+        QCOMPARE(text_of(n.interfaces[2].nic, 20), QString("xl0"));
+    }
+
+    // A card name that fills its 20-byte field names the same card in the
+    // NIC list and the interface, and a visit keeps it whole.
+    void fullNicNamesStayWhole()
+    {
+        NetFixture f;
+        fill_section(f.section());
+        netinfo_rec& n = f.section();
+        std::memcpy(n.nics[1].name, "verylongdriver123456", 20);
+        std::memcpy(n.interfaces[1].nic, "verylongdriver123456", 20);
+        f.clear_modified();
+        const netinfo_rec before = n;
+        f.show();
+        QCOMPARE(f.grid()->GetValueRowCol(2, CInterfaceGrid::COL_NIC), QString("verylongdriver123456"));
+        QCOMPARE(lines_of(f.control<QListWidget>(IDC_NIC_LIST)).at(1).section('\t', 2, 2), QString("lan"));
+        f.commit();
+        QVERIFY(f.sink.Texts().isEmpty());
+        QVERIFY(std::memcmp(&before.interfaces[1], &n.interfaces[1], sizeof n.interfaces[1]) == 0);
+        QVERIFY(!f.doc()->IsModified());
     }
 
     void defaultRouteRemembersWhatWasTyped()

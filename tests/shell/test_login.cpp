@@ -170,7 +170,10 @@ private slots:
         const QString long_password(70, 'p');
         QTest::newRow("right") << "secret" << "secret" << true;
         QTest::newRow("wrong") << "secret" << "Secret" << false;
-        QTest::newRow("compared on 64 characters") << long_password.left(64) << long_password << true;
+        // Account passwords are hashed from their first 32 characters.
+        QTest::newRow("compared on 32 characters") << long_password.left(32) << long_password << true;
+        QTest::newRow("set with 40, typed whole") << long_password.left(32) << long_password.left(40) << true;
+        QTest::newRow("31 typed") << long_password.left(32) << long_password.left(31) << false;
         QTest::newRow("empty is hashed too") << "" << "" << true;
         QTest::newRow("empty against a password") << "secret" << "" << false;
     }

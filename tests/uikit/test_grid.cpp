@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "editors/grid_factory.h"
+#include "tests/uikit/support/focused_keys.h"
 #include "uikit/data_exchange.h"
 #include "uikit/grid/grid_controls.h"
 #include "uikit/grid/grid_layout.h"
@@ -314,14 +315,57 @@ private slots:
         QTest::newRow("exact") << "UDP" << "UDP";
         QTest::newRow("other case") << "icmp" << "ICMP";
         QTest::newRow("beginning") << "t" << "TCP";
-        QTest::newRow("no choice") << "GRE" << "GRE";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("no choice") << "GRE" << QString();
+        QTest::newRow("empty") << "" << QString();
     }
     void textFitCombo()
     {
         QFETCH(QString, typed);
         QFETCH(QString, stored);
         QCOMPARE(CGridComboControl::FitText({"ALL", "TCP", "UDP", "ICMP"}, typed), stored);
+    }
+
+    // A text-fit cell as the user meets it: a click, then typing and Enter.
+    // Only one of its choices is ever stored.
+    void textFitCellTakesOnlyItsChoices_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("a choice in another case") << "icmp" << "ICMP";
+        QTest::newRow("the beginning of a choice") << "u" << "UDP";
+        QTest::newRow("no choice") << "GRE" << "TCP";
+        QTest::newRow("a choice, then more") << "udpx" << "UDP";
+        QTest::newRow("emptied") << "<erase>" << "TCP";
+    }
+    void textFitCellTakesOnlyItsChoices()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        fill(*m_grid, 2, 2);
+        m_grid->SetColumnStyle(
+            2, CGridStyle().SetControl(GRID_CTRL_COMBOBOX_TEXTFIT).SetChoiceList("ALL\nTCP\nUDP\nICMP\n"));
+        m_grid->SetValueRange(1, 2, "TCP");
+        m_grid->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_grid.get()));
+        click(*m_grid, 1, 2);
+        if (typed == "<erase>") {
+            PressKey(Qt::Key_F2);
+            PressKey(Qt::Key_Backspace);
+        } else {
+            TypeKeys(typed);
+        }
+        QVERIFY(m_grid->findChild<QComboBox*>());
+        PressKey(Qt::Key_Return);
+        QTRY_VERIFY(!m_grid->findChild<QComboBox*>());
+        QCOMPARE(m_grid->GetValueRowCol(1, 2), stored);
+        // A cell loaded with a text that is no choice keeps it until the user
+        // picks one.
+        m_grid->SetValueRange(2, 2, "gre");
+        click(*m_grid, 2, 2);
+        TypeKeys("x");
+        PressKey(Qt::Key_Return);
+        QTRY_VERIFY(!m_grid->findChild<QComboBox*>());
+        QCOMPARE(m_grid->GetValueRowCol(2, 2), QString("gre"));
     }
 
     void selectedRows()

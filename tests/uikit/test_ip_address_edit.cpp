@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "tests/uikit/support/focused_keys.h"
 #include "uikit/ip_address_edit.h"
 
 class TestIPAddressEdit : public QObject {
@@ -66,6 +67,71 @@ private slots:
         QTest::keyClick(ctrl.Field(3), Qt::Key_Backspace);
         QTRY_VERIFY(ctrl.Field(2)->hasFocus());
         QCOMPARE(ctrl.GetAddress(packed), 3);
+    }
+
+    // What users do: a click into the first part of a control that shows
+    // 0.0.0.0 (or nothing), then the whole dotted text typed into whatever
+    // part holds the keyboard.
+    void typedAddressAfterAClick_data()
+    {
+        QTest::addColumn<bool>("blank");
+        QTest::addColumn<bool>("clickRight");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("address, click after the 0") << false << true << "192.168.1.1" << "192.168.1.1";
+        QTest::newRow("address, click before the 0") << false << false << "192.168.1.1" << "192.168.1.1";
+        QTest::newRow("mask") << false << true << "255.255.255.0" << "255.255.255.0";
+        QTest::newRow("short parts") << false << true << "10.1.20.3" << "10.1.20.3";
+        QTest::newRow("zero parts typed") << false << true << "10.0.0.254" << "10.0.0.254";
+        QTest::newRow("blank control") << true << true << "172.16.0.1" << "172.16.0.1";
+        QTest::newRow("space as dot") << false << true << "10 2 3 4" << "10.2.3.4";
+    }
+    void typedAddressAfterAClick()
+    {
+        QFETCH(bool, blank);
+        QFETCH(bool, clickRight);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QWidget window;
+        auto* ctrl = new CIPAddressCtrl(&window);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        if (blank)
+            ctrl->ClearAddress();
+        else
+            ctrl->SetAddress(0u);
+        QLineEdit* first = ctrl->Field(0);
+        const QRect area = first->rect();
+        const QPoint point(clickRight ? area.right() - 2 : area.left() + 2, area.center().y());
+        QTest::mouseClick(first, Qt::LeftButton, {}, point);
+        QTRY_VERIFY(first->hasFocus());
+        TypeKeys(typed);
+        uint8_t a, b, c, d;
+        ctrl->GetAddress(a, b, c, d);
+        QCOMPARE(QString("%1.%2.%3.%4").arg(a).arg(b).arg(c).arg(d), shown);
+    }
+
+    // Backspace empties the part and then goes back into the one before,
+    // where typing carries on at its end.
+    void backspaceGoesBackAndTypingCarriesOn()
+    {
+        QWidget window;
+        auto* ctrl = new CIPAddressCtrl(&window);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        ctrl->SetAddress(0u);
+        QTest::mouseClick(ctrl->Field(0), Qt::LeftButton);
+        TypeKeys("10.1.1.5");
+        PressKey(Qt::Key_Backspace);
+        PressKey(Qt::Key_Backspace);
+        QTRY_VERIFY(ctrl->Field(2)->hasFocus());
+        PressKey(Qt::Key_Backspace);
+        TypeKeys("2.9");
+        uint32_t packed = 0;
+        QCOMPARE(ctrl->GetAddress(packed), 4);
+        QCOMPARE(packed, (10u << 24) | (1u << 16) | (2u << 8) | 9u);
     }
 };
 

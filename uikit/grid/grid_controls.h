@@ -55,7 +55,9 @@ public:
 };
 
 // A drop-down list (only the choices), or with text_fit a combo box whose
-// typed text is completed to the first choice it begins (any case).
+// typed text is completed to the first choice it begins (any case); text
+// that begins no choice cannot be typed, and a cell left with none keeps
+// its former value.
 class CGridComboControl : public CGridControl {
 public:
     CGridComboControl(int control_id, bool text_fit) : CGridControl(control_id), m_bTextFit(text_fit) {}
@@ -64,7 +66,7 @@ public:
     QString GetEditorValue(QWidget* editor) const override;
 
     // The choice that text fits: the first that equals it, else the first
-    // that begins with it (any case); the text itself when none does.
+    // that begins with it (any case); a null text when none does.
     static QString FitText(const QStringList& choices, const QString& text);
 
 private:
