@@ -93,6 +93,19 @@ void CDnsDomain::SetHosts(std::vector<dnss_host_rec> hosts)
     m_Domain.host_count = GetHostCount();
 }
 
+void CDnsDomain::Tidy()
+{
+    SetName(GetName());
+    SetDescription(GetDescription());
+    QString hosts[DNSS_MAIL_EXCHANGERS];
+    int count = 0;
+    for (int i = 0; i < DNSS_MAIL_EXCHANGERS; i++)
+        if (const QString host = GetMailExchanger(i); !host.isEmpty())
+            hosts[count++] = host;
+    for (int i = 0; i < DNSS_MAIL_EXCHANGERS; i++)
+        SetMailExchanger(i, hosts[i]);
+}
+
 bool CDnsDomain::MakeRecord(dnss_domain_rec* record) const
 {
     dnss_host_rec* hosts = nullptr;

@@ -51,6 +51,11 @@ public:
     void SetHost(int index, const dnss_host_rec& host);
     void SetHosts(std::vector<dnss_host_rec> hosts);
 
+    // The texts as the domain's form shows them (nothing after their
+    // terminators) and the mail exchangers without free places between
+    // them: what a commit of the unchanged form stores.
+    void Tidy();
+
     // The record with a new heap array (malloc) holding a copy of the hosts;
     // false (record untouched) when it cannot be had.
     bool MakeRecord(dnss_domain_rec* record) const;

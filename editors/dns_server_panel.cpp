@@ -846,6 +846,7 @@ void CDnsServerPanel::DoDataExchange(CDataExchange* pDX)
         const int domains = dnss.domains ? std::max(dnss.domain_count, 0) : 0;
         for (int i = 0; i < domains; i++) {
             m_Domains.emplace_back(dnss.domains[i]);
+            m_Domains.back().Tidy();
             m_DomainTabs->addTab(m_Domains.back().GetName());
         }
         if (domains > 0) {

@@ -20,7 +20,9 @@
 #include "editors/dns_server_panel.h"
 #include "editors/section_tab_ctrl.h"
 #include "store/store.h"
+#include "tests/editors/record_panel_link.h"
 #include "tests/shell/test_view_fixture.h"
+#include "tests/support/fake_store.h"
 #include "tests/support/temp_dir.h"
 #include "uikit/ip_address_edit.h"
 
@@ -187,6 +189,8 @@ private slots:
     {
         DnsFixture f;
         two_domains(f.section());
+        // A file may leave a place free before a mail exchanger.
+        std::swap(f.section().domains[1].mail_exchangers[0], f.section().domains[1].mail_exchangers[1]);
         f.clear_modified();
         CDnsServerPanel* panel = f.show();
         QVERIFY(panel);
@@ -385,8 +389,18 @@ private slots:
         f.type_in_grid(grid, 1, CDnsServerGrid::COL_ALIASES, "www, ftp");
         QCOMPARE(grid->GetValueRowCol(1, CDnsServerGrid::COL_ALIASES), QString("www ftp "));
         // Check boxes count at once.
-        grid->SetValueRange(1, CDnsServerGrid::COL_DISABLE, "1");
-        QVERIFY(grid->model()->setData(grid->model()->index(0, 1), Qt::Unchecked, Qt::CheckStateRole));
+        auto toggle = [grid](ROWCOL col) {
+            QStyleOptionViewItem option;
+            option.initFrom(grid);
+            option.rect = grid->visualRect(grid->model()->index(0, static_cast<int>(col) - 1));
+            option.features |= QStyleOptionViewItem::HasCheckIndicator;
+            const QRect box = grid->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, grid);
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, box.center());
+        };
+        toggle(CDnsServerGrid::COL_RDNS);
+        QCOMPARE(grid->GetValueRowCol(1, CDnsServerGrid::COL_RDNS), QString("0"));
+        toggle(CDnsServerGrid::COL_DISABLE);
+        QCOMPARE(grid->GetValueRowCol(1, CDnsServerGrid::COL_DISABLE), QString("1"));
 
         f.commit();
         const dnss_domain_rec& lab = f.section().domains[1];
@@ -395,7 +409,7 @@ private slots:
         QCOMPARE(QString(lab.hosts[0].names[0]), QString(19, 'n'));
         QCOMPARE(QString(lab.hosts[0].names[1]), QString("www"));
         QCOMPARE(QString(lab.hosts[0].names[2]), QString("ftp"));
-        QCOMPARE(lab.hosts[0].options, 0u);
+        QCOMPARE(lab.hosts[0].options, DNSS_HOST_DISABLED);
     }
 
     void deletingHostRowsKeepsTheOthersInOrder()
@@ -437,8 +451,33 @@ private slots:
         panel->OnSubnetListClick(QPoint(5, last.bottom() + 10));
         QCOMPARE(list->topLevelItemCount(), DNSS_MAX_NETWORKS);
         QVERIFY(!panel->m_CellEdit->isVisible());
+        // Two selected subnets go, exactly those.
+        list->scrollToTop();
+        list->clearSelection();
+        list->topLevelItem(2)->setSelected(true);
+        list->topLevelItem(4)->setSelected(true);
+        QTest::mouseClick(panel->m_SubnetDelButton, Qt::LeftButton);
+        QCOMPARE(list->topLevelItemCount(), DNSS_MAX_NETWORKS - 2);
+        // (the new one stands second)
+        QCOMPARE(cell(list, 1), QString("0.0.0.0"));
+        QCOMPARE(cell(list, 2), QString("10.2.0.0"));
+        QCOMPARE(cell(list, 3), QString("10.4.0.0"));
+        QVERIFY(panel->m_SubnetAddButton->isEnabled());
         f.commit();
-        QCOMPARE(f.section().network_count, DNSS_MAX_NETWORKS);
+        QCOMPARE(f.section().network_count, DNSS_MAX_NETWORKS - 2);
+
+        // A section holding more than it may (from an outside file) shows
+        // them all and says so at the commit, which keeps the panel.
+        networks.resize(DNSS_MAX_NETWORKS + 1, network("10.99.0.0", "255.255.0.0", ""));
+        set_section(f.section(), true, networks, {domain("corp.example", {}, {})});
+        panel = f.show();
+        QCOMPARE(panel->m_SubnetList->topLevelItemCount(), DNSS_MAX_NETWORKS + 1);
+        f.sink.Clear();
+        f.click(NODE_CONTACT_INFO);
+        QCOMPARE(f.sink.Texts().size(), 1);
+        QVERIFY(f.sink.Texts()[0].contains("at most 80 subnets"));
+        QVERIFY(f.panel_as<CDnsServerPanel>() == panel);
+        QCOMPARE(f.section().network_count, DNSS_MAX_NETWORKS + 1);
     }
 
     void subnetCellsRefuseWhatIsNoAddress()
@@ -557,6 +596,38 @@ private slots:
         panel = f.show();
         QVERIFY(f.run(ID_SECTION_SAVE));
         QCOMPARE(f.section().domains[0].serial_sequence, 2u);
+        // Reload reads it back into the panel.
+        set_section(f.section(), false, {}, {});
+        f.sink.Clear();
+        QVERIFY(f.run(ID_SECTION_RELOAD));
+        QCOMPARE(f.sink.Texts(), QStringList({"Section reloaded successfully."}));
+        QCOMPARE(panel->m_DomainTabs->count(), 2);
+        QVERIFY(panel->m_EnableCheck->isChecked());
+        QCOMPARE(panel->m_DescriptionEdit->text(), QString("corp.example zone"));
+    }
+
+    void failingReloadAndSave_data() { AddFailingStepRows(); }
+    void failingReloadAndSave()
+    {
+        QFETCH(QString, op);
+        DnsFixture f;
+        FakeStore store(true);
+        uint8_t header[DNSS_REC_STORED_SIZE] = {};
+        store.put("dnss", std::vector<uint8_t>(header, header + sizeof header));
+        LendFailingStore(f, store, op, "dnss", CMD_DNSS);
+        two_domains(f.section());
+        f.clear_modified();
+        CDnsServerPanel* panel = f.show();
+        f.type_into(panel->m_DescriptionEdit, "Kept");
+        QVERIFY(RunFailingStep(f, op));
+        // Whatever failed, the section and the panel still hold the domains.
+        QCOMPARE(f.section().domain_count, 2);
+        QCOMPARE(panel->m_DomainTabs->count(), 2);
+        if (op != QLatin1String(RELOAD_READ_FAILS)) {
+            QCOMPARE(QString(f.section().domains[0].description), QString("Kept"));
+            QVERIFY(f.section().flags & SECTION_MODIFIED);
+            QVERIFY(f.doc()->IsModified());
+        }
     }
 
     void roundTripThroughAStreamFile()
