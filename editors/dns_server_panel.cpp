@@ -513,6 +513,8 @@ void CDnsServerPanel::Delete()
 
 void CDnsServerPanel::OnAddSecondary()
 {
+    // An edit under way goes into its cell before the rows move.
+    StoreCellEdit();
     if (m_SecondaryList->topLevelItemCount() < MAX_SECONDARY_NAMES)
         m_SecondaryList->addTopLevelItem(new QTreeWidgetItem({LoadResString(IDS_NEW_NAME)}));
     UpdateAddButtons();
@@ -520,6 +522,8 @@ void CDnsServerPanel::OnAddSecondary()
 
 void CDnsServerPanel::OnDeleteSecondary()
 {
+    // An edit under way goes into its cell before the rows move.
+    StoreCellEdit();
     const QList<QTreeWidgetItem*> selected = m_SecondaryList->selectedItems();
     if (selected.isEmpty())
         return;
@@ -547,6 +551,8 @@ void CDnsServerPanel::OnSecondaryDblClk(const QPoint& pos)
 
 void CDnsServerPanel::OnAddSubnet()
 {
+    // An edit under way goes into its cell before the rows move.
+    StoreCellEdit();
     m_SubnetList->setFocus(Qt::OtherFocusReason);
     const int count = m_SubnetList->topLevelItemCount();
     if (count >= DNSS_MAX_NETWORKS)
@@ -559,6 +565,8 @@ void CDnsServerPanel::OnAddSubnet()
 
 void CDnsServerPanel::OnDeleteSubnet()
 {
+    // An edit under way goes into its cell before the rows move.
+    StoreCellEdit();
     for (int i = m_SubnetList->topLevelItemCount() - 1; i >= 0; i--)
         if (m_SubnetList->topLevelItem(i)->isSelected())
             delete m_SubnetList->takeTopLevelItem(i);
@@ -591,6 +599,8 @@ void CDnsServerPanel::OnSubnetListClick(const QPoint& pos)
 
 void CDnsServerPanel::OnAddMailExchanger()
 {
+    // An edit under way goes into its cell before the rows move.
+    StoreCellEdit();
     if (m_MailList->topLevelItemCount() < MAX_MAIL_EXCHANGERS)
         m_MailList->addTopLevelItem(new QTreeWidgetItem({LoadResString(IDS_NEW_MAIL_HOST)}));
     UpdateAddButtons();
@@ -607,6 +617,8 @@ void CDnsServerPanel::RemoveMailItem(int item)
 
 void CDnsServerPanel::OnDeleteMailExchanger()
 {
+    // An edit under way goes into its cell before the rows move.
+    StoreCellEdit();
     for (int i = m_MailList->topLevelItemCount() - 1; i >= 0; i--)
         if (m_MailList->topLevelItem(i)->isSelected())
             RemoveMailItem(i);
