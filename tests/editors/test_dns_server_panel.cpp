@@ -412,6 +412,28 @@ private slots:
         QCOMPARE(lab.hosts[0].options, DNSS_HOST_DISABLED);
     }
 
+    void aHostNameBeingTypedStaysWithItsDomain()
+    {
+        DnsFixture f;
+        two_domains(f.section());
+        CDnsServerPanel* panel = f.show();
+        CDnsServerGrid* grid = panel->m_HostGrid;
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell_point(grid, 1, CDnsServerGrid::COL_NAME));
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell_point(grid, 1, CDnsServerGrid::COL_NAME));
+        QLineEdit* editor = nullptr;
+        QTRY_VERIFY((editor = grid->findChild<QLineEdit*>()) && editor->isVisible());
+        editor->selectAll();
+        QTest::keyClicks(editor, "intranet");
+        // Another tab while the cell is still being typed into.
+        f.click_tab(panel, 1);
+        QCOMPARE(grid->GetRowCount(), ROWCOL{0});
+        f.click_tab(panel, 0);
+        QCOMPARE(grid->GetValueRowCol(1, CDnsServerGrid::COL_NAME), QString("intranet"));
+        f.commit();
+        QCOMPARE(QString(f.section().domains[0].hosts[0].names[0]), QString("intranet"));
+        QCOMPARE(f.section().domains[1].host_count, 0);
+    }
+
     void deletingHostRowsKeepsTheOthersInOrder()
     {
         DnsFixture f;
