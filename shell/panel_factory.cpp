@@ -7,6 +7,7 @@
 #include "editors/contact_panel.h"
 #include "editors/content_acl_panel.h"
 #include "editors/dns_panel.h"
+#include "editors/dns_server_panel.h"
 #include "editors/email_proxy_panel.h"
 #include "editors/content_prefs_panel.h"
 #include "editors/filter_panel.h"
@@ -57,6 +58,8 @@ CSectionPanel* CreateSectionPanel(int template_id, const QString& title, QWidget
         return new CStaticRoutesPanel(parent);
     case IDD_DHCP_SERVER_PANEL:
         return new CDhcpServerPanel(parent);
+    case IDD_DNS_SERVER_PANEL:
+        return new CDnsServerPanel(parent);
     case IDD_TIME_GROUPS_PANEL:
         return new CTimeGroupsPanel(parent);
     case IDD_ACCOUNTS_PANEL:
