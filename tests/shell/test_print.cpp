@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 
 #include "config/config_ops.h"
+#include "platform/user_temp.h"
 #include "shell/print_job.h"
 #include "shell/print_render.h"
 #include "shell/print_view.h"
@@ -278,6 +279,10 @@ private slots:
             written << text.section('"', 1, 1);
         }
         g_pfnHasSystemPrinter = previous;
+        // The summary's own file went with the print: nothing is left in the temporary folder.
+        std::string temp;
+        QVERIFY(user_temp_dir(temp));
+        QVERIFY(QDir(QString::fromStdString(temp)).entryList({"vkrpt*"}, QDir::Files | QDir::Hidden).isEmpty());
         const QString documents = QDir(home.path()).filePath("Documents");
         const QString title = f.doc()->GetTitle();
         QCOMPARE(written, QStringList({documents + "/" + title + ".pdf", documents + "/" + title + " (2).pdf"}));
