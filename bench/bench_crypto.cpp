@@ -35,7 +35,9 @@ void BM_blowfish_set_key(benchmark::State& state)
 }
 BENCHMARK(BM_blowfish_set_key);
 
-void BM_blowfish_cfb64(benchmark::State& state)
+// Deciphering is what a large configuration from an appliance spends its
+// time in: ours takes blocks in batches there, OpenSSL one after the other.
+void BM_blowfish_cfb64(benchmark::State& state, int direction)
 {
     blowfish_schedule ks;
     blowfish_set_key(&ks, sizeof bench_key, bench_key);
@@ -44,14 +46,15 @@ void BM_blowfish_cfb64(benchmark::State& state)
         uint8_t iv[BLOWFISH_BLOCK];
         std::memcpy(iv, bench_iv, sizeof iv);
         int num = 0;
-        blowfish_cfb64(buf.data(), buf.data(), buf.size(), &ks, iv, &num, BLOWFISH_ENCRYPT);
+        blowfish_cfb64(buf.data(), buf.data(), buf.size(), &ks, iv, &num, direction);
         benchmark::ClobberMemory();
     }
     set_bytes(state, buf.size());
 }
-BENCHMARK(BM_blowfish_cfb64);
+BENCHMARK_CAPTURE(BM_blowfish_cfb64, encrypt, BLOWFISH_ENCRYPT);
+BENCHMARK_CAPTURE(BM_blowfish_cfb64, decrypt, BLOWFISH_DECRYPT);
 
-void BM_openssl_bf_cfb64(benchmark::State& state)
+void BM_openssl_bf_cfb64(benchmark::State& state, int direction)
 {
     BF_KEY ks;
     BF_set_key(&ks, sizeof bench_key, bench_key);
@@ -60,12 +63,13 @@ void BM_openssl_bf_cfb64(benchmark::State& state)
         unsigned char iv[8];
         std::memcpy(iv, bench_iv, sizeof iv);
         int num = 0;
-        BF_cfb64_encrypt(buf.data(), buf.data(), static_cast<long>(buf.size()), &ks, iv, &num, BF_ENCRYPT);
+        BF_cfb64_encrypt(buf.data(), buf.data(), static_cast<long>(buf.size()), &ks, iv, &num, direction);
         benchmark::ClobberMemory();
     }
     set_bytes(state, buf.size());
 }
-BENCHMARK(BM_openssl_bf_cfb64);
+BENCHMARK_CAPTURE(BM_openssl_bf_cfb64, encrypt, BF_ENCRYPT);
+BENCHMARK_CAPTURE(BM_openssl_bf_cfb64, decrypt, BF_DECRYPT);
 
 void BM_md5(benchmark::State& state)
 {
@@ -138,7 +142,10 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    print_ratio(reporter, "BM_blowfish_cfb64", "BM_openssl_bf_cfb64", "Blowfish CFB-64 over 64 KiB", 1.0);
+    print_ratio(reporter, "BM_blowfish_cfb64/encrypt", "BM_openssl_bf_cfb64/encrypt",
+                "Blowfish CFB-64 enciphering 64 KiB", 1.0);
+    print_ratio(reporter, "BM_blowfish_cfb64/decrypt", "BM_openssl_bf_cfb64/decrypt",
+                "Blowfish CFB-64 deciphering 64 KiB", 1.0);
     print_ratio(reporter, "BM_md5", "BM_openssl_md5", "MD5 over 64 KiB", 0.85);
     return 0;
 }

@@ -1,5 +1,6 @@
-// bench_verify.cpp -- time of one verification of a large configuration, at its
-// realistic maximum and at half of it (the section tree verifies on every refresh).
+// bench_verify.cpp -- time of one verification of a large configuration, from half
+// of its realistic maximum to four times it (the section tree verifies on every
+// refresh), and of one slot that collects hundreds of thousands of messages.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -151,6 +152,26 @@ void BM_verify_config(benchmark::State& state)
     }();
     config_free(&image);
 }
-BENCHMARK(BM_verify_config)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
+// The time should grow with the configuration, not faster.
+BENCHMARK(BM_verify_config)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
+
+// Tunnels on one start address for any port: each hides every later one, so
+// the tunnels' slot collects n(n-1)/2 messages.
+void BM_verify_one_start(benchmark::State& state)
+{
+    config_image image{};
+    config_init(&image);
+    add_interface(&image, "EXTERNAL", IFACE_TYPE_EXTERNAL, "192.0.2.10", "255.255.255.0", "de0");
+    const int tunnels = static_cast<int>(state.range(0));
+    for (int t = 0; t < tunnels; t++)
+        add_tunnel(&image, FILTER_PROTO_TCP, "192.0.2.10", 0, dotted(10, 1, t / 250, t % 250 + 1).c_str(), 80);
+    for (auto _ : state) {
+        verify_config(&image);
+        benchmark::DoNotOptimize(image.verify[VERIFY_SLOT_TUNNELS].length);
+    }
+    state.counters["message_bytes"] = image.verify[VERIFY_SLOT_TUNNELS].length;
+    config_free(&image);
+}
+BENCHMARK(BM_verify_one_start)->Arg(800)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,5 +1,6 @@
-// port_helper_dlg.cpp -- the Port Number Helper dialog and its service table.
+// port_helper_dlg.cpp -- the Port Number Helper dialog.
 #include "editors/port_helper_dlg.h"
+#include "editors/service_table.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -26,69 +27,6 @@
 #include "uikit/message_sink.h"
 #include "uikit/res_strings.h"
 
-// Kept in keyword order as written; the first helper sorts it by number.
-const char* g_ServiceTable[] = {
-    "5190\tAOL America Online",
-    "179\tBGP Border Gateway Protocol",
-    "67\tBOOTPS Bootstrap Protocol Server",
-    "68\tBOOTPC Bootstrap Protocol Client",
-    "19\tChargen Character Generator",
-    "2049\tNFS Network File System",
-    "13\tDaytime Daytime",
-    "9\tDiscard Discard",
-    "53\tDomain Domain Name Server",
-    "7\tEcho Echo",
-    "512\tExec Remote Process Execution",
-    "79\tFinger Finger",
-    "21\tFTP File Transfer [Control]",
-    "20\tFTP-Data File Transfer [Default Data]",
-    "70\tGopher Gopher",
-    "443\tHTTPS HTTP Protocol over TLS/SSL",
-    "80\tHTTP/World Wide Web",
-    "8080\tHTTP-Alt HTTP Alternate",
-    "113\tIdent Authentication Service",
-    "143\tIMAP Internet Message Access Protocol",
-    "993\tIMAPS IMAP over TLS/SSL",
-    "194\tIRC Internet Relay Chat Protocol",
-    "6667\tIRCD Internet Relay Chat",
-    "500\tISAKMP Internet Key Exchange",
-    "88\tKerberos Kerberos",
-    "389\tLDAP Lightweight Directory Access Protocol",
-    "636\tLDAPS LDAP over TLS/SSL",
-    "513\tLogin Remote Login",
-    "515\tPrinter Spooler",
-    "1433\tMS-SQL-S Microsoft SQL Server",
-    "3306\tMySQL MySQL",
-    "137\tNetBIOS-NS NETBIOS Name Service",
-    "138\tNetBIOS-DGM NETBIOS Datagram Service",
-    "139\tNetBIOS-SSN NETBIOS Session Service",
-    "119\tNNTP Network News Transfer Protocol",
-    "123\tNTP Network Time Protocol",
-    "110\tPOP3 Post Office Protocol - Version 3",
-    "995\tPOP3S POP3 over TLS/SSL",
-    "1723\tPPTP Point-to-Point Tunneling Protocol",
-    "1812\tRADIUS RADIUS",
-    "1813\tRADIUS-Acct RADIUS Accounting",
-    "520\tRouter Routing Information Protocol",
-    "111\tSunRPC SUN Remote Procedure Call",
-    "514\tShell Remote Command",
-    "161\tSNMP Simple Network Management Protocol",
-    "162\tSNMPTrap SNMP Trap",
-    "25\tSMTP Simple Mail Transfer",
-    "1080\tSocks Socks",
-    "22\tSSH SSH Remote Login Protocol",
-    "514\tSyslog Syslog",
-    "49\tTACACS Login Host Protocol",
-    "23\tTelnet Telnet",
-    "69\tTFTP Trivial File Transfer",
-    "37\tTime Time",
-    "540\tUUCP UUCP Daemon",
-    "3389\tMS-WBT-Server Remote Desktop",
-    "5900\tVNC Virtual Network Computing",
-    "43\tWhois Who Is",
-    "6000\tX11 X Window System",
-};
-const int g_nServiceCount = static_cast<int>(sizeof g_ServiceTable / sizeof g_ServiceTable[0]);
 bool g_bServicesByName = true;
 
 namespace {

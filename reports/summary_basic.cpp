@@ -134,7 +134,8 @@ void log_facility_line(html_out* out, const char* format, uint32_t code)
 void log_priority_line(html_out* out, const char* format, uint32_t code)
 {
     const char* name = "";
-    if (code == 0 || code == LOG_PRIORITY_NONE) {
+    // 0 is emerg, a priority of its own; only 16 means none.
+    if (code == LOG_PRIORITY_NONE) {
         name = "none";
     } else {
         for (const syslog_name& p : syslog_priorities) {
@@ -326,7 +327,8 @@ void summary_print_dhcps(html_out* out, const dhcps_rec* dhcps)
         html_print(out, "       %15s: %-15.15s\n", "Beginning", ip_text(s.begin));
         html_print(out, "       %15s: %-15.15s\n", "Ending", ip_text(s.end));
         html_print(out, "       %15s: %-15.15s\n", "Mask", ip_text(s.netmask));
-        html_print(out, "       %15s: %lu seconds\n", "Lease time", s.lease_time);
+        // The editor keeps the lease in minutes.
+        html_print(out, "       %15s: %lu minutes\n", "Lease time", s.lease_time);
         html_print(out, "       %15s: %s\n", "Domain", cfg(s.domain));
         html_print(out, "       %15s: %-15.15s\n", "Name server", ip_text(s.name_server));
         html_print(out, "       %15s: %-15.15s\n", "Gateway", ip_text(s.gateway));

@@ -406,7 +406,8 @@ void summary_print_filtparms(html_out* out, const filtparms_rec* parms)
     html_print(out, "\n    %s%s%s\n", "", "PAGER", "");
     if (parms->services & FILTPARMS_SVC_PAGER) {
         html_print(out, "        %s%15s%s %s\n", "", "Enabled:", "", "yes");
-        html_print(out, "        %s%20s%s %u\n", "", "Port:", "", parms->pager_port + 1u);
+        // The editor stores 1-4 for COM1-COM4.
+        html_print(out, "        %s%20s%s %u\n", "", "Port:", "", static_cast<unsigned>(parms->pager_port));
         html_print(out, "        %s%20s%s %lu\n", "", "Speed:", "", parms->pager_speed);
         html_print(out, "        %s%20s%s %s\n", "", "Phone number:", "", cfg(parms->pager_phone));
         html_print(out, "        %s%20s%s %s\n", "", "Pager code:", "", cfg(parms->pager_code));

@@ -3,6 +3,7 @@
 #include "reports/verify.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,17 @@
 #include "reports/verify_checks.h"
 
 // ---- messages ----
+
+namespace {
+
+// Bytes allocated for a slot text of that many bytes (terminator included):
+// the next power of two, at least 256.
+size_t slot_text_capacity(size_t bytes)
+{
+    return std::bit_ceil(std::max<size_t>(bytes, 256));
+}
+
+}  // namespace
 
 void verify_add_message(verify_result* slot, int is_error, const char* format, ...)
 {
@@ -31,10 +43,16 @@ void verify_add_message(verify_result* slot, int is_error, const char* format, .
     if (old_length + added + 1 > UINT32_MAX)
         return;
 
-    // The slot texts are released with free() by config_free.
-    auto* text = static_cast<char*>(std::realloc(slot->text, old_length + added + 1));
-    if (!text)
-        return;   // the old text stays as it was
+    // The slot texts are released with free() by config_free. The buffer
+    // grows by doubling, so a slot with many messages costs linear time; its
+    // size follows from the length alone and needs no field of its own.
+    char* text = slot->text;
+    const size_t needed = old_length + added + 1;
+    if (!text || needed > slot_text_capacity(old_length + 1)) {
+        text = static_cast<char*>(std::realloc(slot->text, slot_text_capacity(needed)));
+        if (!text)
+            return;   // the old text stays as it was
+    }
     std::memcpy(text + old_length, buffer, added + 1);
     slot->text = text;
     slot->length = static_cast<uint32_t>(old_length + added);
@@ -277,7 +295,10 @@ void verify_address_mask(verify_result* slot, const char* label, int number, uin
     }
     if (check_network_address && m != 0 && m != 0xffffffffu && (a & m) == a)
         verify_add_message(slot, 0, "  WARNING: %s IP address is network address.\n", name);
-    if (check_broadcast && class_mask != 0 && (a & ~class_mask) == ~class_mask)
+    // The broadcast address is the one of the netmask given (a wider network
+    // than the class has hosts ending in 255); a mask with fewer than two
+    // host bits has none.
+    if (check_broadcast && class_mask != 0 && __builtin_popcount(~m) >= 2 && (a & ~m) == ~m)
         verify_add_message(slot, 1, "    ERROR: %s address (%s) is the broadcast address.\n", name,
                            dotted(address).c_str());
     if (has_embedded_zeroes(m))

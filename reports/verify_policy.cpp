@@ -3,10 +3,12 @@
 #include <arpa/inet.h>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "config/counts.h"
 #include "config/dns.h"
 #include "config/netinfo.h"
+#include "reports/verify_admission.h"
 #include "reports/verify_checks.h"
 
 namespace {
@@ -253,14 +255,15 @@ const char* network_type_name(uint32_t type)
 }
 
 // A remote access rule that lets the tunnel's traffic in, on the protocol
-// and port alone (the rule's destination is tested by the caller).
+// and port alone (the rule's destination is tested by the caller). A rule
+// for all protocols takes a tunnel of any one protocol.
 bool rule_admits_tunnel(const filter_rec& filter, const tunnel_rec& tunnel)
 {
     if (!(filter.options & FILTER_OPT_ACCEPT))
         return false;
     if (tunnel.protocol == TUNNEL_PROTO_ALL)
         return true;
-    if (tunnel.protocol != filter.protocol)
+    if (tunnel.protocol != filter.protocol && filter.protocol != FILTER_PROTO_ALL)
         return false;
     const filter_end& to = filter.destination;
     const int ports = filter_port_count(&to);
@@ -342,21 +345,22 @@ void verify_tunnels(verify_context& ctx)
         }
     }
 
+    // The rules whose destination holds a tunnel's start come from an index
+    // built once, and only those are tried on protocol and port.
     const section_list<filter_rec>& rules = image.remote_access_filters;
-    const int rule_count = section_list_size(rules);
+    std::optional<remote_access_index> index;
     for (int n = 1; n <= count; n++) {
         const tunnel_rec& tunnel = tunnels[n - 1];
         if (tunnel.options & TUNNEL_OPT_FILTER)
             continue;
+        if (!index)
+            index.emplace(image, ctx.objects);
         bool admitted = false;
-        bool fresh = true;   // every rule asks about the same address
-        for (int r = 0; r < rule_count && !admitted; r++) {
-            const filter_rec& rule = rules.entries[r];
-            // The cheap tests first; the destination may walk the objects.
-            if (!rule_admits_tunnel(rule, tunnel))
-                continue;
-            admitted = ctx.objects.ref_contains(tunnel.from_address, rule.destination.address, fresh) != 0;
-            fresh = false;
+        for (int r : index->rules_holding(tunnel.from_address)) {
+            if (rule_admits_tunnel(rules.entries[r], tunnel)) {
+                admitted = true;
+                break;
+            }
         }
         if (!admitted)
             verify_add_message(slot, 0, "  WARNING: Tunnel %d is denyed by all remote access filters.\n", n);

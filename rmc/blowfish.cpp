@@ -35,6 +35,34 @@ inline void encrypt_words(uint32_t& left, uint32_t& right, const blowfish_schedu
     right = l ^ p[BLOWFISH_ROUNDS];
 }
 
+// Four independent blocks at once: their rounds interleave, so the table
+// loads of one block overlap the others' instead of waiting in turn. The
+// lanes are spelled out so that they stay in registers.
+inline void encrypt_words4(uint32_t (&left)[4], uint32_t (&right)[4], const blowfish_schedule* k)
+{
+    const uint32_t* p = k->p;
+    uint32_t l0 = left[0], l1 = left[1], l2 = left[2], l3 = left[3];
+    uint32_t r0 = right[0], r1 = right[1], r2 = right[2], r3 = right[3];
+    for (int i = 0; i < BLOWFISH_ROUNDS; i += 2) {
+        const uint32_t pa = p[i], pb = p[i + 1];
+        l0 ^= pa, l1 ^= pa, l2 ^= pa, l3 ^= pa;
+        r0 ^= blowfish_f(k, l0) ^ pb;
+        r1 ^= blowfish_f(k, l1) ^ pb;
+        r2 ^= blowfish_f(k, l2) ^ pb;
+        r3 ^= blowfish_f(k, l3) ^ pb;
+        l0 ^= blowfish_f(k, r0);
+        l1 ^= blowfish_f(k, r1);
+        l2 ^= blowfish_f(k, r2);
+        l3 ^= blowfish_f(k, r3);
+    }
+    const uint32_t pl = p[BLOWFISH_ROUNDS + 1], pr = p[BLOWFISH_ROUNDS];
+    left[0] = r0 ^ pl, left[1] = r1 ^ pl, left[2] = r2 ^ pl, left[3] = r3 ^ pl;
+    right[0] = l0 ^ pr, right[1] = l1 ^ pr, right[2] = l2 ^ pr, right[3] = l3 ^ pr;
+}
+
+// Blocks deciphered per batch.
+constexpr size_t CFB_DECRYPT_BATCH = 4;   // the lanes of encrypt_words4
+
 }   // namespace
 
 void blowfish_encrypt_block(uint32_t block[2], const blowfish_schedule* schedule)
@@ -110,6 +138,29 @@ void blowfish_cfb64(const uint8_t* in, uint8_t* out, size_t length,
         one_byte();
     if (length - i >= BLOWFISH_BLOCK) {
         uint32_t l = get_be32(ivec), r = get_be32(ivec + 4);
+        // Deciphering, each block's key stream is the encryption of the
+        // cipher block before it, all known already: a batch of blocks is
+        // enciphered together. (Enciphering has to wait for each block.)
+        constexpr size_t batch_bytes = CFB_DECRYPT_BATCH * BLOWFISH_BLOCK;
+        for (; !encrypt && length - i >= batch_bytes; i += batch_bytes) {
+            uint32_t kl[CFB_DECRYPT_BATCH], kr[CFB_DECRYPT_BATCH];
+            uint32_t cl[CFB_DECRYPT_BATCH], cr[CFB_DECRYPT_BATCH];
+            // Every cipher block is read before anything is written: in and
+            // out may be one buffer.
+            for (size_t j = 0; j < CFB_DECRYPT_BATCH; j++) {
+                cl[j] = get_be32(in + i + j * BLOWFISH_BLOCK);
+                cr[j] = get_be32(in + i + j * BLOWFISH_BLOCK + 4);
+                kl[j] = j == 0 ? l : cl[j - 1];
+                kr[j] = j == 0 ? r : cr[j - 1];
+            }
+            encrypt_words4(kl, kr, schedule);
+            for (size_t j = 0; j < CFB_DECRYPT_BATCH; j++) {
+                put_be32(out + i + j * BLOWFISH_BLOCK, cl[j] ^ kl[j]);
+                put_be32(out + i + j * BLOWFISH_BLOCK + 4, cr[j] ^ kr[j]);
+            }
+            l = cl[CFB_DECRYPT_BATCH - 1];
+            r = cr[CFB_DECRYPT_BATCH - 1];
+        }
         for (; length - i >= BLOWFISH_BLOCK; i += BLOWFISH_BLOCK) {
             encrypt_words(l, r, schedule);
             const uint32_t pl = get_be32(in + i), pr = get_be32(in + i + 4);

@@ -230,9 +230,7 @@ int CSectionTree::UpdateItemStatus(QTreeWidgetItem* item)
     if ((state == STATE_WARNINGS || state == STATE_ERRORS) && document && node->m_nSection >= 0 &&
         node->m_nSection < VERIFY_SLOTS) {
         const verify_result& slot = document->m_Config.verify[node->m_nSection];
-        size_t length = slot.text ? strnlen(slot.text, slot.length) : 0;
-        // Without the final line break.
-        text = QString::fromLatin1(slot.text, static_cast<qsizetype>(length ? length - 1 : 0));
+        text = SlotToolText(slot.text, slot.text ? strnlen(slot.text, slot.length) : 0);
     } else if (state == STATE_OFFLINE) {
         text = LoadResString(IDS_ITEM_UNAVAILABLE);
         pass_up = false;
@@ -278,6 +276,30 @@ int CSectionTree::UpdateItemStatus(QTreeWidgetItem* item)
     if (item->childCount() == 0)
         SetItemState(item, state);
     return state;
+}
+
+QString CSectionTree::SlotToolText(const char* text, size_t length)
+{
+    // A tooltip taller than the screen shows nothing useful, and a slot may
+    // hold thousands of messages: the first lines are shown with a count of
+    // the rest.
+    const char* end = text + length;
+    const char* cut = text;
+    int lines = 0;
+    while (cut < end && lines < TREE_TIP_MAX_LINES) {
+        const char* line_end = static_cast<const char*>(std::memchr(cut, '\n', static_cast<size_t>(end - cut)));
+        cut = line_end ? line_end + 1 : end;
+        lines++;
+    }
+    qsizetype shown = cut - text;
+    if (shown > 0 && text[shown - 1] == '\n')
+        shown--;   // without the final line break
+    QString tip = QString::fromLatin1(text, shown);
+    if (cut < end) {
+        const qsizetype rest = std::count(cut, end, '\n') + (end[-1] == '\n' ? 0 : 1);
+        tip += QLatin1Char('\n') + AfxFormatString1(IDS_MORE_MESSAGES, QString::number(rest));
+    }
+    return tip;
 }
 
 QString CSectionTree::ToolTipOf(const QString& text)

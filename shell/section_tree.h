@@ -14,6 +14,8 @@ class CSectionNode;
 
 // Items hold at most this many node indexes' texts.
 constexpr int TREE_TEXT_SLOTS = 80;
+// A section's tooltip shows at most this many of its messages.
+constexpr int TREE_TIP_MAX_LINES = 40;
 // The tree control of the view's template.
 constexpr int IDC_SECTION_TREE = 1007;
 
@@ -45,6 +47,9 @@ public:
     static int ItemState(const QTreeWidgetItem* item);
     // The tooltip of an item's text: the text as it is, never markup.
     static QString ToolTipOf(const QString& text);
+    // The text of a verification slot for its item: the first messages,
+    // then how many more the report holds.
+    static QString SlotToolText(const char* text, size_t length);
 
     QString m_ItemTexts[TREE_TEXT_SLOTS];
     std::vector<QIcon> m_ImageList;

@@ -13,6 +13,7 @@
 #include "rmc/rmc_store.h"
 #include "shell/main_frame.h"
 #include "shell/message_helpers.h"
+#include "shell/print_job.h"
 #include "shell/product_version.h"
 #include "shell/project_toolbar.h"
 #include "shell/section_node.h"
@@ -109,6 +110,9 @@ CVelkadmView::CVelkadmView(QWidget* parent) : CView(parent), m_Nodes(MakeSection
     MapUpdate(ID_LOGOFF, online);
     MapUpdate(ID_FILE_SAVE, [this](CCmdUI* ui) { OnUpdateFileSave(ui); });
     MapUpdate(ID_INDICATOR_CONNECTION, [this](CCmdUI* ui) { OnUpdateConnectionIndicator(ui); });
+    MapCommand(ID_FILE_PRINT, [this] { OnFilePrint(); });
+    MapCommand(ID_FILE_PRINT_DIRECT, [this] { OnFilePrintDirect(); });
+    MapCommand(ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); });
 
     connect(&m_WatchTimer, &QTimer::timeout, this, &CVelkadmView::WatchConnection);
     m_WatchTimer.start(WATCH_INTERVAL_MS);

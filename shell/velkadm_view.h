@@ -14,7 +14,11 @@
 
 #include "uikit/view.h"
 
+struct CPrintInfo;
+class CPrintSurface;
 class CSectionNode;
+class CSummaryPrint;
+class QPrinter;
 class CSectionPanel;
 class CSectionTree;
 class CVelkadmDoc;
@@ -81,6 +85,21 @@ public:
     void OnFormatFloppy(int drive);
     int OnConnectionClosed(uintptr_t socket, uint32_t event);
 
+    // File > Print, Print Direct and Print Preview print the configuration
+    // summary through the framework's steps below.
+    void OnFilePrint();
+    void OnFilePrintDirect();
+    void OnFilePrintPreview();
+    bool OnPreparePrinting(CPrintInfo* info);
+    void OnBeginPrinting(CPrintSurface* surface, CPrintInfo* info);
+    void OnPrepareDC(CPrintInfo* info);
+    void OnPrint(CPrintSurface* surface, CPrintInfo* info);
+    void OnEndPrinting(CPrintInfo* info);
+    // The pages of the prepared print on a printer that is set up; false
+    // when the printer refused.
+    bool PrintPages(QPrinter* printer, CPrintInfo* info);
+    std::unique_ptr<CSummaryPrint> m_pPrint;
+
     CSectionPanel* m_pCurrentPanel = nullptr;
     std::vector<std::unique_ptr<CSectionNode>> m_Nodes;
     CSectionTree* m_SectionTree;
@@ -91,6 +110,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void RunPrint(bool direct, bool preview);
     void RefreshTree();
     void RouteToPanel(void (CSectionPanel::*operation)());
     void RouteUpdateToPanel(void (CSectionPanel::*update)(CCmdUI*), CCmdUI* ui);

@@ -253,7 +253,7 @@ TEST(SummaryBasic, DhcpServer)
              Beginning: 10.1.1.10      $
                 Ending: 10.1.1.200     $
                   Mask: 255.255.0.0    $
-            Lease time: 3600 seconds$
+            Lease time: 3600 minutes$
                 Domain: office.example.test$
            Name server: 10.1.0.53      $
                Gateway: 10.1.0.1       $
@@ -264,7 +264,7 @@ TEST(SummaryBasic, DhcpServer)
              Beginning: 10.2.0.1       $
                 Ending: 10.2.0.9       $
                   Mask: 255.255.255.0  $
-            Lease time: 0 seconds$
+            Lease time: 0 minutes$
                 Domain: $
            Name server: 0.0.0.0        $
                Gateway: 0.0.0.0        $
@@ -419,7 +419,7 @@ $
     off.filter_facility = 136;
     off.nat_facility = 0;
     off.www_facility = 144;
-    off.open_priority = 0;     // "none", not "emerg"
+    off.open_priority = 0;     // "emerg": only 16 is none
     off.close_priority = 5;
     off.www_priority = 9;      // unknown: an empty name
     EXPECT_TEXT(golden(R"(    Remote logging is disabled.$
@@ -429,7 +429,7 @@ $
     Filter facility: local1$
        NAT facility: kern$
        WWW facility: local2$
-      Open priority: none$
+      Open priority: emerg$
      Close priority: notice$
        WWW priority: $
 )"),

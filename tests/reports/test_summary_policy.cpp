@@ -456,7 +456,7 @@ $
     f.services = FILTPARMS_SVC_EMAIL | FILTPARMS_SVC_SNMP_TRAPS | FILTPARMS_SVC_PAGER;
     set_text(f.email_from, "fw@example.test");
     set_text(f.snmp_manager, "10.1.0.20");
-    f.pager_port = 1;   // shown as the next number
+    f.pager_port = 2;   // COM2, printed as stored
     set_text(f.pager_phone, "5550199");
     EXPECT_TEXT(golden(R"(    DEFAULT LOGGING$
         Log UDP packets  received, accepted, matched.$

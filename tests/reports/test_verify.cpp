@@ -1,5 +1,6 @@
 // The verification engine: the message collector, the interface and address
 // lookups, the object walks, and what a run leaves in the image.
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
@@ -45,6 +46,35 @@ TEST_F(VerifyEngine, OneMessageIsCutAt511Characters)
     EXPECT_EQ(slot.length, 515u);
     EXPECT_EQ(slot_text(slot), std::string(511, 'x') + "end\n");
     std::free(slot.text);
+}
+
+TEST_F(VerifyEngine, OneSlotTakesThousandsOfMessages)
+{
+    // Messages of varied lengths cross many growth steps of the text.
+    verify_result slot{};
+    std::string expected;
+    for (int i = 0; i < 5000; i++) {
+        const std::string name(static_cast<size_t>(i % 97), 'a' + i % 26);
+        verify_add_message(&slot, i == 4999, "  WARNING: Tunnel %d, %s.\n", i, name.c_str());
+        expected += "  WARNING: Tunnel " + std::to_string(i) + ", " + name + ".\n";
+    }
+    EXPECT_EQ(slot.flags, VERIFY_WARNING | VERIFY_ERROR);
+    ASSERT_EQ(slot.length, expected.size());
+    EXPECT_EQ(std::strlen(slot.text), expected.size());
+    EXPECT_EQ(slot_text(slot), expected);
+    std::free(slot.text);
+
+    // And through a run: every tunnel from one unknown start has its message.
+    add_interface(&image, "EXTERNAL", IFACE_TYPE_EXTERNAL, "192.0.2.10", "255.255.255.0", "de0");
+    for (int t = 0; t < 3000; t++)
+        add_tunnel(&image, TUNNEL_PROTO_TCP, "192.0.2.99", static_cast<uint16_t>(1000 + t), "10.1.0.5", 80,
+                   TUNNEL_OPT_FILTER);
+    verify_config(&image);
+    const std::string tunnels = slot_text(image.verify[VERIFY_SLOT_TUNNELS]);
+    const std::string first = "  WARNING: Tunnel 1, starting IP (192.0.2.99) doesn't match any interface/alias.\n";
+    EXPECT_EQ(tunnels.compare(0, first.size(), first), 0);
+    EXPECT_NE(tunnels.find("  WARNING: Tunnel 3000, starting IP (192.0.2.99)"), std::string::npos);
+    EXPECT_EQ(std::count(tunnels.begin(), tunnels.end(), '\n'), 3000);
 }
 
 TEST_F(VerifyEngine, ARunReplacesEverySlotAndNeverChangesTheConfiguration)

@@ -162,6 +162,29 @@ TEST(VerifyChecks, NetworkInformation)
              c->netinfo.interfaces[2].address = ip_of("172.16.255.255");
              c->netinfo.interfaces[2].netmask = ip_of("255.255.0.0");
          }, "    ERROR: PSN address (172.16.255.255) is the broadcast address.\n", E},
+        // The broadcast address is the one of the netmask given, not of the class.
+        {"a host of a network wider than its class", [](config_image* c) {
+             c->netinfo.interfaces[2].address = ip_of("192.168.0.255");
+             c->netinfo.interfaces[2].netmask = ip_of("255.255.254.0");
+         }, "  WARNING: PSN address should have a class C netmask.\n", W},
+        {"the broadcast address of a network wider than its class", [](config_image* c) {
+             c->netinfo.interfaces[2].address = ip_of("192.168.1.255");
+             c->netinfo.interfaces[2].netmask = ip_of("255.255.254.0");
+         },
+         "  WARNING: PSN address should have a class C netmask.\n"
+         "    ERROR: PSN address (192.168.1.255) is the broadcast address.\n", W | E},
+        {"the broadcast address of a narrower network", [](config_image* c) {
+             c->netinfo.interfaces[2].address = ip_of("172.16.0.127");
+             c->netinfo.interfaces[2].netmask = ip_of("255.255.255.128");
+         }, "    ERROR: PSN address (172.16.0.127) is the broadcast address.\n", E},
+        {"one host bit: no broadcast address", [](config_image* c) {
+             c->netinfo.interfaces[2].address = ip_of("172.16.255.255");
+             c->netinfo.interfaces[2].netmask = ip_of("255.255.255.254");
+         }, "", 0},
+        {"a single host: no broadcast address", [](config_image* c) {
+             c->netinfo.interfaces[2].address = ip_of("172.16.255.255");
+             c->netinfo.interfaces[2].netmask = ip_of("255.255.255.255");
+         }, "", 0},
         {"embedded zeroes", [](config_image* c) { c->netinfo.interfaces[2].netmask = ip_of("255.255.0.255"); },
          "  WARNING: PSN IP address is network address.\n  WARNING: PSN netmask has embedded zeroes.\n", W},
         {"same network",
@@ -483,8 +506,11 @@ TEST(VerifyChecks, StaticRoutes)
          "    ERROR: Route 1, address 224.0.0.0 is not a valid network address.\n", E},
         {"broadcast, network address not checked", [](config_image* c) {
              add_route(c, "10.2.0.0", "255.255.0.0", "10.1.0.254");
+             add_route(c, "10.3.255.255", "255.255.0.0", "10.1.0.254");
+         }, "    ERROR: Route 2, address (10.3.255.255) is the broadcast address.\n", E},
+        {"a host route has no broadcast address", [](config_image* c) {
              add_route(c, "10.255.255.255", "255.255.255.255", "10.1.0.254");
-         }, "    ERROR: Route 2, address (10.255.255.255) is the broadcast address.\n", E},
+         }, "", 0},
         {"short netmask", [](config_image* c) { add_route(c, "172.20.0.0", "255.0.0.0", "10.1.0.254"); },
          "  WARNING: Route 1, address should have a class B netmask.\n", W},
     });
@@ -812,6 +838,23 @@ TEST(VerifyChecks, InboundTunnels)
         {"another protocol is denied", [](config_image* c) {
              c->remote_access_filters.entries[0].protocol = FILTER_PROTO_UDP;
          }, "  WARNING: Tunnel 1 is denyed by all remote access filters.\n", W},
+        {"a rule for all protocols admits a TCP tunnel", [](config_image* c) {
+             c->remote_access_filters.entries[0].protocol = FILTER_PROTO_ALL;
+             c->remote_access_filters.entries[0].destination.port_count = 0;
+         }, "", 0},
+        {"a rule for all protocols admits a UDP tunnel", [](config_image* c) {
+             c->remote_access_filters.entries[0].protocol = FILTER_PROTO_ALL;
+             c->remote_access_filters.entries[0].destination.port_count = 0;
+             tunnel(c).protocol = TUNNEL_PROTO_UDP;
+         }, "", 0},
+        {"a rule for all protocols still lists its ports", [](config_image* c) {
+             c->remote_access_filters.entries[0].protocol = FILTER_PROTO_ALL;
+             tunnel(c).from_port = htons(81);
+         }, "  WARNING: Tunnel 1 is denyed by all remote access filters.\n", W},
+        {"a rule for all protocols elsewhere admits nothing", [](config_image* c) {
+             c->remote_access_filters.entries[0].protocol = FILTER_PROTO_ALL;
+             c->remote_access_filters.entries[0].destination.address = host_ref("192.0.2.11");
+         }, "  WARNING: Tunnel 1 is denyed by all remote access filters.\n", W},
         {"a tunnel for all protocols needs only the address", [](config_image* c) {
              c->remote_access_filters.entries[0].protocol = FILTER_PROTO_UDP;
              tunnel(c).protocol = TUNNEL_PROTO_ALL;
@@ -846,6 +889,47 @@ TEST(VerifyChecks, InboundTunnels)
          }, "", 0},
         {"a rule for another address", [](config_image* c) {
              c->remote_access_filters.entries[0].destination.address = host_ref("192.0.2.11");
+         }, "  WARNING: Tunnel 1 is denyed by all remote access filters.\n", W},
+        {"an object's range holds the address", [](config_image* c) {
+             add_object(c, "RANGE", {range_ref("192.0.2.5", "192.0.2.12")});
+             c->remote_access_filters.entries[0].destination.address = object_ref("RANGE");
+         }, "", 0},
+        {"an object's range ends before the address", [](config_image* c) {
+             add_object(c, "RANGE", {range_ref("192.0.2.5", "192.0.2.9")});
+             c->remote_access_filters.entries[0].destination.address = object_ref("RANGE");
+         }, "  WARNING: Tunnel 1 is denyed by all remote access filters.\n", W},
+        {"a mask with embedded zeroes", [](config_image* c) {
+             c->remote_access_filters.entries[0].destination.address = network_ref("192.99.2.10", "255.0.255.255");
+         }, "", 0},
+        {"a network literal of the rule", [](config_image* c) {
+             c->remote_access_filters.entries[0].destination.address = network_ref("192.0.2.0", "255.255.255.128");
+         }, "", 0},
+        {"a network literal beside the address", [](config_image* c) {
+             c->remote_access_filters.entries[0].destination.address = network_ref("192.0.2.128", "255.255.255.128");
+         }, "  WARNING: Tunnel 1 is denyed by all remote access filters.\n", W},
+        {"objects that name each other", [](config_image* c) {
+             add_object(c, "LOOP1", {object_ref("LOOP2")});
+             add_object(c, "LOOP2", {object_ref("LOOP1"), host_ref("192.0.2.10")});
+             c->remote_access_filters.entries[0].destination.address = object_ref("LOOP1");
+         }, "", 0},
+        {"objects that name each other and not the address", [](config_image* c) {
+             add_object(c, "LOOP1", {object_ref("LOOP2")});
+             add_object(c, "LOOP2", {object_ref("LOOP1"), host_ref("192.0.2.11")});
+             c->remote_access_filters.entries[0].destination.address = object_ref("LOOP1");
+         }, "  WARNING: Tunnel 1 is denyed by all remote access filters.\n", W},
+        {"the second of two objects of one name holds it", [](config_image* c) {
+             add_object(c, "TWICE", {host_ref("192.0.2.11")});
+             add_object(c, "twice", {host_ref("192.0.2.10")});
+             c->remote_access_filters.entries[0].destination.address = object_ref("Twice");
+         }, "", 0},
+        {"a missing object holds nothing", [](config_image* c) {
+             c->remote_access_filters.entries[0].destination.address = object_ref("NOWHERE");
+         }, "  WARNING: Tunnel 1 is denyed by all remote access filters.\n", W},
+        {"the rule that holds the address has another port", [](config_image* c) {
+             add_filter(c->remote_access_filters, FILTER_PROTO_TCP, FILTER_OPT_ACCEPT, object_ref("ANY_IP"),
+                        host_ref("192.0.2.11"));
+             c->remote_access_filters.entries[0].destination.ports[1] = 81;
+             c->remote_access_filters.entries[1].destination.port_count = 0;
          }, "  WARNING: Tunnel 1 is denyed by all remote access filters.\n", W},
         {"no rule looked for", [](config_image* c) {
              section_list_release(c->remote_access_filters);

@@ -77,6 +77,41 @@ TEST(OpenSslOracle, BlowfishCfb64WithSevenByteKeys)
     }
 }
 
+TEST(OpenSslOracle, BlowfishCfb64DecryptionAtAnyLengthAndOffset)
+{
+    // Deciphering takes blocks in batches: every length and starting index,
+    // in place or not, gives OpenSSL's bytes, register and index.
+    std::mt19937 rng(4321);
+    for (int round = 0; round < 400; ++round) {
+        const std::vector<uint8_t> key = random_bytes(rng, 7);
+        const std::vector<uint8_t> iv = random_bytes(rng, 8);
+        const size_t len = round < 100 ? static_cast<size_t>(round) : rng() % 5000;
+        const int start = static_cast<int>(rng() % 8);
+        const std::vector<uint8_t> cipher = random_bytes(rng, len);
+        BF_KEY theirs_ks;
+        BF_set_key(&theirs_ks, 7, key.data());
+        std::vector<uint8_t> expected(len);
+        uint8_t their_reg[8];
+        std::memcpy(their_reg, iv.data(), 8);
+        int their_num = start;
+        BF_cfb64_encrypt(cipher.data(), expected.data(), static_cast<long>(len), &theirs_ks, their_reg, &their_num,
+                         BF_DECRYPT);
+
+        blowfish_schedule ks;
+        blowfish_set_key(&ks, key.size(), key.data());
+        for (bool in_place : {false, true}) {
+            std::vector<uint8_t> out = in_place ? cipher : std::vector<uint8_t>(len);
+            uint8_t reg[8];
+            std::memcpy(reg, iv.data(), 8);
+            int num = start;
+            blowfish_cfb64(in_place ? out.data() : cipher.data(), out.data(), len, &ks, reg, &num, BLOWFISH_DECRYPT);
+            ASSERT_EQ(out, expected) << "length " << len << " start " << start << " in place " << in_place;
+            EXPECT_EQ(std::memcmp(reg, their_reg, 8), 0);
+            EXPECT_EQ(num, their_num);
+        }
+    }
+}
+
 TEST(OpenSslOracle, LinkBufferCipherUsesSevenKeyBytesAndTheVector)
 {
     uint8_t iv[8];

@@ -99,9 +99,10 @@ private slots:
     void offlineDocumentOffersOnlyWhatWorks()
     {
         for (int id : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_MERGE, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_NETKEY_NEW,
-                       ID_APP_ABOUT, ID_APP_EXIT, ID_EDIT_EXPERT_MODE, ID_SECTION_ALIASES})
+                       ID_APP_ABOUT, ID_APP_EXIT, ID_EDIT_EXPERT_MODE, ID_SECTION_ALIASES, ID_FILE_PRINT,
+                       ID_FILE_PRINT_PREVIEW})
             QVERIFY2(enabled(id), qPrintable(QString::number(id)));
-        for (int id : {ID_FILE_LOGOFF, ID_LOGOFF, ID_FILE_PRINT, ID_EDIT_COPY, ID_SECTION_SAVE, ID_ADMIN_HALT,
+        for (int id : {ID_FILE_LOGOFF, ID_LOGOFF, ID_EDIT_COPY, ID_SECTION_SAVE, ID_ADMIN_HALT,
                        ID_ADMIN_PING, ID_NETKEY_CLEAR, ID_ACTIVITY_ARP, ID_REPORT_HARDWARE})
             QVERIFY2(!enabled(id), qPrintable(QString::number(id)));
         QTRY_COMPARE(frame()->m_wndConnectionPane->text(), QString("OFFLINE"));

@@ -129,6 +129,33 @@ private slots:
                  f.tree()->m_ImageList[size_t(2 * expected)].cacheKey());
     }
 
+    void aSectionWithThousandsOfMessagesShowsTheFirstInItsTooltip()
+    {
+        ViewFixture f;
+        config_image& image = f.doc()->m_Config;
+        for (int t = 1; t <= 2000; t++)
+            add_tunnel(&image, TUNNEL_PROTO_TCP, "203.0.113.9", static_cast<uint16_t>(t), "10.1.0.5", 80,
+                       TUNNEL_OPT_FILTER);
+        f.view()->CommitCurrentSection();
+        int node = -1;
+        for (size_t i = 0; i < f.view()->m_Nodes.size(); i++)
+            if (f.view()->m_Nodes[i]->m_nSection == VERIFY_SLOT_TUNNELS)
+                node = static_cast<int>(i);
+        QVERIFY(node >= 0);
+        QCOMPARE(f.state(node), STATE_WARNINGS);
+        // The first messages as the slot holds them, then the count of the rest.
+        const QStringList all = slot_text(image, VERIFY_SLOT_TUNNELS).split('\n');
+        QVERIFY(all.size() >= 2000);
+        QVERIFY(all.contains("  WARNING: Tunnel 2000, starting IP (203.0.113.9) doesn't match any interface/alias."));
+        const QStringList lines = f.item_text(node).split('\n');
+        QCOMPARE(lines.size(), TREE_TIP_MAX_LINES + 1);
+        QCOMPARE(lines.mid(0, TREE_TIP_MAX_LINES), all.mid(0, TREE_TIP_MAX_LINES));
+        QCOMPARE(lines.last(), QString("  ... and %1 more messages: the verification report lists them all.")
+                                   .arg(all.size() - TREE_TIP_MAX_LINES));
+        // The group collects the cut text.
+        QVERIFY(f.item_text(NODE_NAT).endsWith(lines.last()));
+    }
+
     void liveItemsFollowTheConnectionAtTheNextRefresh()
     {
         ViewFixture f;
