@@ -784,6 +784,37 @@ private slots:
         }
     }
 
+    // An edit command from the toolbar, the focus still in a field, takes
+    // the field first: the rule shown keeps what was typed.
+    void editCommandsTakeTheTypedFieldsFirst()
+    {
+        FilterFixture f;
+        set_section(f.outbound(), {rule("first")});
+        CFilterBasePanel* panel = f.show();
+        f.pick(panel, 1);
+        f.activate();
+        f.doc()->m_bExpertMode = 1;
+        QLineEdit* dst_ports = f.control<QLineEdit>(IDC_FILTER_DST_PORTS);
+        f.click_into(dst_ports);
+        f.type("443");
+        f.frame()->GetCommands()->Action(ID_EDIT_INSERT)->trigger();
+        QCOMPARE(panel->m_pGrid->GetRowCount(), ROWCOL{2});
+        const filter_end& first = panel->m_pGrid->GetRule(1)->destination;
+        QCOMPARE(int(first.port_count), 1);
+        QCOMPARE(int(first.ports[0]), 443);
+        QCOMPARE(int(panel->m_pGrid->GetRule(2)->destination.port_count), 0);
+
+        // One that does not read stops the command with its message.
+        f.pick(panel, 1);
+        f.click_into(dst_ports);
+        f.retype("8o");
+        f.frame()->GetCommands()->Action(ID_EDIT_INSERT)->trigger();
+        QCOMPARE(f.sink.Texts(), QStringList({LoadResString(IDS_PORT_RANGE)}));
+        QCOMPARE(panel->m_pGrid->GetRowCount(), ROWCOL{2});
+        QCOMPARE(int(first.ports[0]), 443);
+        QVERIFY(dst_ports->hasFocus());
+    }
+
     // A port text that does not read keeps the rule's ports and says why,
     // when the field is left and when the panel is committed.
     void portsThatDoNotReadAreRefused_data()
