@@ -97,6 +97,8 @@ namespace {
 
 const char* const ALL_PORTS = "<ALL>";
 constexpr int RANGE_CHARS = 5;
+// How soon after showing an activation counts as the window system's own.
+constexpr qint64 SHOWN_ACTIVATION_MS = 500;
 
 // The text from the tab on; the leading number is the port.
 const char* service_name(const char* text)
@@ -252,9 +254,10 @@ void CPortHelperDlg::SetRangeMode(bool range)
 bool CPortHelperDlg::event(QEvent* event)
 {
     // A window system that activates every window shown (whatever it is
-    // asked) gets the keyboard handed back to the field, until the user
-    // clicks into the helper.
-    if (event->type() == QEvent::WindowActivate && !m_bEntered && parentWidget())
+    // asked) gets the keyboard handed back to the field. That activation
+    // comes as the helper appears; a later one is the user's.
+    if (event->type() == QEvent::WindowActivate && !m_bEntered && m_Shown.isValid() &&
+        m_Shown.elapsed() < SHOWN_ACTIVATION_MS && parentWidget())
         parentWidget()->window()->activateWindow();
     return QDialog::event(event);
 }
@@ -263,6 +266,7 @@ void CPortHelperDlg::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     m_bEntered = false;
+    m_Shown.start();
     // Clicks into the helper are seen before its controls take them.
     qApp->installEventFilter(this);
     if (CVelkadmDoc* document = GetCurrentDocument())

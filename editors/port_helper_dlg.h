@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPointer>
 
@@ -105,6 +106,7 @@ private:
     // The user clicked into the helper since it was shown: from then on it
     // may have the keyboard.
     bool m_bEntered = false;
+    QElapsedTimer m_Shown;
     QGroupBox* m_pRangeGroup;
     QLabel* m_pStartLabel;
     QLabel* m_pEndLabel;
