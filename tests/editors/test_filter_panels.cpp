@@ -490,7 +490,13 @@ private slots:
         CFilterBasePanel* panel = f.show();
         f.pick(panel, 2);
         f.choose(IDC_FILTER_TYPE, "Accept");
-        QVERIFY(f.run(ID_SECTION_SAVE));
+        // Ports typed and sent from the toolbar, the focus still in their field.
+        f.activate();
+        f.click_into(f.control<QLineEdit>(IDC_FILTER_DST_PORTS));
+        f.type("53");
+        QAction* save = f.frame()->GetCommands()->Action(ID_SECTION_SAVE);
+        QTRY_VERIFY(save->isEnabled());
+        save->trigger();
         QCOMPARE(f.sink.Texts(), QStringList({"Section saved successfully."}));
         QVERIFY(!(f.outbound().flags & SECTION_MODIFIED));
         set_section(f.outbound(), {});
@@ -498,6 +504,7 @@ private slots:
         QVERIFY(f.run(ID_SECTION_RELOAD));
         QCOMPARE(f.sink.Texts(), QStringList({"Section reloaded successfully."}));
         QCOMPARE(rows_of(panel->m_pGrid), QStringList({"Accept|sent", "Accept|too"}));
+        QCOMPARE(int(panel->m_pGrid->GetRule(2)->destination.ports[0]), 53);
         QVERIFY(!(f.outbound().flags & SECTION_MODIFIED));
         QVERIFY(!f.control<QLineEdit>(IDC_FILTER_DESCRIPTION)->isEnabled());
     }
