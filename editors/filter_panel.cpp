@@ -290,8 +290,8 @@ void CFilterBasePanel::BuildForm()
               &m_pSrcIp, &m_pSrcMask, &m_pSrcPorts, 0);
     end_group("Destination", IDC_FILTER_DST_OBJECT, IDC_FILTER_DST_IP, IDC_FILTER_DST_MASK, IDC_FILTER_DST_PORTS,
               &m_pDstObject, &m_pDstIp, &m_pDstMask, &m_pDstPorts, 3);
-    for (QWidget* w : std::initializer_list<QWidget*>{m_pSrcIp, m_pSrcMask, m_pDstIp, m_pDstMask, m_pSrcPorts, m_pDstPorts})
-        w->installEventFilter(this);
+    // The base sees every event of the application: the fields' focus
+    // changes reach eventFilter without a filter of their own.
     ConnectForm();
 }
 
@@ -399,7 +399,7 @@ bool CFilterBasePanel::OnInitDialog()
     m_pGrid->move(MARGIN, m_pForm->geometry().bottom() + MARGIN);
     m_pGrid->Initialize();
     m_pGrid->show();
-    EnableForm(false, false);
+    ShowNoRule();
     m_bInitialized = true;
     UpdateData(false);
     return true;
@@ -451,8 +451,19 @@ void CFilterBasePanel::DoDataExchange(CDataExchange* pDX)
         return;
     if (!pDX->m_bSaveAndValidate) {
         m_pGrid->FillFromList(*list);
-        EnableForm(false, false);
+        ShowNoRule();
         return;
+    }
+    // The commit comes by a toolbar button or a shortcut as well, which
+    // leave the focus where it is: the fields are read here, not only when
+    // they are left.
+    QLineEdit* field = nullptr;
+    int message_id = 0;
+    if (!TakeFormFields(&field, &message_id)) {
+        m_pPendingPortError = nullptr;
+        AfxMessageBox(LoadResString(message_id), MB_OK);
+        pDX->PrepareEditCtrl(field == m_pSrcPorts ? IDC_FILTER_SRC_PORTS : IDC_FILTER_DST_PORTS);
+        pDX->Fail();
     }
     if (!StoreRows()) {
         // The allocation warning has been shown; the section is as it was.
@@ -542,6 +553,8 @@ void CFilterBasePanel::showEvent(QShowEvent* event)
 void CFilterBasePanel::hideEvent(QHideEvent* event)
 {
     CSectionPanel::hideEvent(event);
+    if (m_pPortHelper)
+        m_pPortHelper->hide();
     if (m_bInitialized)
         FillDocumentChoices();
 }
@@ -558,11 +571,28 @@ void CFilterBasePanel::OnCurrentRowMoved(int row, int)
     ShowRule(row);
 }
 
+void CFilterBasePanel::ShowNoRule()
+{
+    m_pShownEntry = nullptr;
+    EnableForm(false, false);
+}
+
+filter_rec* CFilterBasePanel::ShownRule() const
+{
+    if (!m_pShownEntry)
+        return nullptr;
+    for (ROWCOL r = 1; r <= m_pGrid->GetRowCount(); r++)
+        if (CFilterEntry* entry = m_pGrid->GetEntry(static_cast<int>(r)); entry == m_pShownEntry)
+            return &entry->m_Filter;
+    return nullptr;
+}
+
 void CFilterBasePanel::ShowRule(int row)
 {
-    const CFilterEntry* entry = m_pGrid->GetEntry(row);
+    CFilterEntry* entry = m_pGrid->GetEntry(row);
     if (!entry)
         return;
+    m_pShownEntry = entry;
     const filter_rec& rule = entry->m_Filter;
     m_pDescription->setText(field_text(rule.description));
     const QString group = field_text(rule.time_group);
@@ -661,36 +691,105 @@ void CFilterBasePanel::OnObjectChosen(bool source)
     MarkModified();
 }
 
-void CFilterBasePanel::OnAddressLeft(QComboBox* combo)
+bool CFilterBasePanel::TakeAddress(filter_rec* rule, QComboBox* combo)
 {
-    filter_rec* rule = CurrentRule();
-    if (!rule)
-        return;
-    const QString text = combo->currentText();
     uint8_t parts[4];
-    if (!ParseIPAddress(text.toStdString(), parts))
-        return;
+    if (!rule || !combo->isEnabled() || !ParseIPAddress(combo->currentText().toStdString(), parts))
+        return false;
     const bool is_mask = combo == m_pSrcMask || combo == m_pDstMask;
     address_ref& ref = (combo == m_pSrcIp || combo == m_pSrcMask) ? rule->source.address : rule->destination.address;
     const uint32_t value = CIPAddress(parts[0], parts[1], parts[2], parts[3]).GetValue();
-    if (is_mask)
-        ref.set_address2(value);
-    else
-        ref.set_address(value);
-    if (CVelkadmApp* app = GetVelkadmApp())
-        app->AddComboTextToMru(is_mask, text, false);
-    MarkModified();
+    if ((is_mask ? ref.address2() : ref.address()) != value) {
+        if (is_mask)
+            ref.set_address2(value);
+        else
+            ref.set_address(value);
+        MarkModified();
+    }
+    return true;
+}
+
+bool CFilterBasePanel::TakePorts(filter_rec* rule, QLineEdit* field, int* message_id)
+{
+    *message_id = 0;
+    if (!rule || !field->isEnabled())
+        return true;
+    filter_end& end = field == m_pSrcPorts ? rule->source : rule->destination;
+    // Read beside the rule: a text that does not read keeps the old ports.
+    filter_end read = end;
+    if (!ParsePortSpec(field->text(), &read, message_id)) {
+        if (*message_id == 0)
+            *message_id = IDS_INVALID_PORT;
+        return false;
+    }
+    if (std::memcmp(&read, &end, sizeof end) != 0) {
+        end = read;
+        MarkModified();
+    }
+    return true;
+}
+
+bool CFilterBasePanel::TakeFormFields(QLineEdit** field, int* message_id)
+{
+    filter_rec* rule = ShownRule();
+    if (!rule)
+        return true;
+    for (QComboBox* combo : {m_pSrcIp, m_pSrcMask, m_pDstIp, m_pDstMask})
+        TakeAddress(rule, combo);
+    for (QLineEdit* ports : {m_pSrcPorts, m_pDstPorts}) {
+        if (!TakePorts(rule, ports, message_id)) {
+            *field = ports;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CFilterBasePanel::TakeFormFieldsOrReport()
+{
+    QLineEdit* field = nullptr;
+    int message_id = 0;
+    if (TakeFormFields(&field, &message_id))
+        return true;
+    m_pPendingPortError = nullptr;
+    OnFieldError(field == m_pSrcPorts ? IDC_FILTER_SRC_PORTS : IDC_FILTER_DST_PORTS, message_id);
+    return false;
+}
+
+void CFilterBasePanel::OnAddressLeft(QComboBox* combo)
+{
+    // Only an address goes into the rule and the recent list; any other
+    // text changes nothing.
+    if (TakeAddress(ShownRule(), combo))
+        if (CVelkadmApp* app = GetVelkadmApp())
+            app->AddComboTextToMru(combo == m_pSrcMask || combo == m_pDstMask, combo->currentText(), false);
 }
 
 void CFilterBasePanel::OnPortsLeft(QLineEdit* field)
 {
-    filter_rec* rule = CurrentRule();
-    if (!rule)
-        return;
-    filter_end& end = field == m_pSrcPorts ? rule->source : rule->destination;
     int message_id = 0;
-    ParsePortSpec(field->text(), &end, &message_id);
-    MarkModified();
+    if (!TakePorts(ShownRule(), field, &message_id))
+        PostPortError(field, message_id);
+}
+
+void CFilterBasePanel::PostPortError(QLineEdit* field, int message_id)
+{
+    // A message box inside a focus change would fight it for the focus.
+    m_pPendingPortError = field;
+    CFilterEntry* entry = m_pShownEntry;
+    QMetaObject::invokeMethod(
+        this,
+        [this, field, message_id, entry] {
+            if (m_pPendingPortError != field)
+                return;
+            m_pPendingPortError = nullptr;
+            // Back to the field while it still shows that rule.
+            if (entry && entry == m_pShownEntry)
+                OnFieldError(field == m_pSrcPorts ? IDC_FILTER_SRC_PORTS : IDC_FILTER_DST_PORTS, message_id);
+            else
+                AfxMessageBox(LoadResString(message_id), MB_OK);
+        },
+        Qt::QueuedConnection);
 }
 
 void CFilterBasePanel::FocusControl(int id)
@@ -704,28 +803,45 @@ void CFilterBasePanel::FocusControl(int id)
         Qt::QueuedConnection);
 }
 
+QComboBox* CFilterBasePanel::AddressCombo(QObject* watched) const
+{
+    for (QComboBox* combo : {m_pSrcIp, m_pSrcMask, m_pDstIp, m_pDstMask})
+        if (combo && (watched == combo || watched == combo->lineEdit()))
+            return combo;
+    return nullptr;
+}
+
 bool CFilterBasePanel::eventFilter(QObject* watched, QEvent* event)
 {
     const bool focus_in = event->type() == QEvent::FocusIn;
     const bool focus_out = event->type() == QEvent::FocusOut;
-    if (focus_in || focus_out) {
-        if (auto* combo = qobject_cast<QComboBox*>(watched)) {
+    // Only the form's own fields: the base sees the events of every widget
+    // of the application, the helper's and the other choices' among them.
+    // A list or menu popping up, or another window taking the keyboard,
+    // is no visit of the field.
+    const Qt::FocusReason reason =
+        focus_in || focus_out ? static_cast<QFocusEvent*>(event)->reason() : Qt::OtherFocusReason;
+    if ((focus_in || focus_out) && m_bInitialized && reason != Qt::PopupFocusReason &&
+        reason != Qt::ActiveWindowFocusReason) {
+        if (QComboBox* combo = AddressCombo(watched)) {
             const bool is_mask = combo == m_pSrcMask || combo == m_pDstMask;
             if (focus_out)
                 OnAddressLeft(combo);
             else if (CVelkadmApp* app = GetVelkadmApp())
                 app->FillComboFromMru(is_mask, combo);
-        } else if (auto* field = qobject_cast<QLineEdit*>(watched); field && m_pPortHelper) {
+        } else if ((watched == m_pSrcPorts || watched == m_pDstPorts) && m_pPortHelper) {
+            auto* field = static_cast<QLineEdit*>(watched);
             if (focus_in) {
                 m_pPortHelper->SetTarget(field, field == m_pDstPorts ? IDC_FILTER_DESCRIPTION : IDC_FILTER_DST_OBJECT);
                 if (!m_pDocument || !m_pDocument->m_bExpertMode)
                     m_pPortHelper->show();
             } else {
-                OnPortsLeft(field);
-                // Going over to the helper is no leaving.
+                // Going over to the helper is no leaving: it writes the field.
                 QWidget* next = QApplication::focusWidget();
-                if (!next || !m_pPortHelper->isAncestorOf(next))
+                if (!next || !m_pPortHelper->isAncestorOf(next)) {
                     m_pPortHelper->hide();
+                    OnPortsLeft(field);
+                }
             }
         }
     }
@@ -736,7 +852,7 @@ bool CFilterBasePanel::eventFilter(QObject* watched, QEvent* event)
 
 void CFilterBasePanel::Insert()
 {
-    if (!m_pDocument || m_pGrid->GetRowCount() >= FILTERS_INSERT_LIMIT)
+    if (!m_pDocument || m_pGrid->GetRowCount() >= FILTERS_INSERT_LIMIT || !TakeFormFieldsOrReport())
         return;
     MarkModified();
     const ROWCOL row = m_pGrid->InsertEntry(std::make_unique<CFilterEntry>(), true, -1);
@@ -751,8 +867,11 @@ void CFilterBasePanel::OnUpdateInsert(CCmdUI* ui)
 
 void CFilterBasePanel::Delete()
 {
+    // The rule shown may stay: what was typed into it counts.
+    if (!TakeFormFieldsOrReport())
+        return;
+    ShowNoRule();
     m_pGrid->DeleteSelectedRows();
-    EnableForm(false, false);
 }
 
 void CFilterBasePanel::OnUpdateDelete(CCmdUI* ui)
@@ -764,7 +883,7 @@ void CFilterBasePanel::OnUpdateDelete(CCmdUI* ui)
 void CFilterBasePanel::Copy()
 {
     std::vector<ROWCOL> rows;
-    if (m_pGrid->GetSelectedRows(rows, false) == 0)
+    if (m_pGrid->GetSelectedRows(rows, false) == 0 || !TakeFormFieldsOrReport())
         return;
     g_FilterClipboard.clear();
     g_FilterClipboard.shrink_to_fit();
@@ -786,6 +905,9 @@ void CFilterBasePanel::OnUpdateCopy(CCmdUI* ui)
 
 void CFilterBasePanel::Cut()
 {
+    // One report of a port text that does not read, not one per step.
+    if (!TakeFormFieldsOrReport())
+        return;
     Copy();
     Delete();
 }
@@ -797,6 +919,8 @@ void CFilterBasePanel::OnUpdateCut(CCmdUI* ui)
 
 void CFilterBasePanel::Paste()
 {
+    if (!TakeFormFieldsOrReport())
+        return;
     std::vector<ROWCOL> rows;
     m_pGrid->GetSelectedRows(rows, false);
     std::sort(rows.begin(), rows.end());
@@ -831,7 +955,7 @@ void CFilterBasePanel::OnUpdatePaste(CCmdUI* ui)
 void CFilterBasePanel::PasteInsert()
 {
     std::vector<ROWCOL> rows;
-    if (m_pGrid->GetSelectedRows(rows, false) != 1 || g_FilterClipboard.empty())
+    if (m_pGrid->GetSelectedRows(rows, false) != 1 || g_FilterClipboard.empty() || !TakeFormFieldsOrReport())
         return;
     const ROWCOL selected = rows[0];
     MarkModified();
@@ -859,7 +983,7 @@ void CFilterBasePanel::Default()
         MarkModified();
         UpdateData(false);
     }
-    EnableForm(false, false);
+    ShowNoRule();
 }
 
 void CFilterBasePanel::OnUpdateDefault(CCmdUI* ui)
@@ -869,7 +993,7 @@ void CFilterBasePanel::OnUpdateDefault(CCmdUI* ui)
 
 bool CFilterBasePanel::Reload()
 {
-    EnableForm(false, false);
+    ShowNoRule();
     if (!m_pDocument || !m_pDocument->m_pConnection) {
         errno = ENOTCONN;
         return false;

@@ -123,6 +123,27 @@ private:
     void OnPortsLeft(QLineEdit* field);
     bool StoreRows();
     void FocusControl(int id);
+    // No rule in the form: every control disabled until a row is chosen.
+    void ShowNoRule();
+    // The rule the form shows, while its row is there; null otherwise.
+    filter_rec* ShownRule() const;
+    // The address combo (or its edit) a focus event is for, or null.
+    QComboBox* AddressCombo(QObject* watched) const;
+    // What an address field shows, when it is an address, into the rule.
+    bool TakeAddress(filter_rec* rule, QComboBox* combo);
+    // What a port field shows into the rule; false (ports kept, message_id
+    // set) for a text that is no port list or range.
+    bool TakePorts(filter_rec* rule, QLineEdit* field, int* message_id);
+    // What the address and port fields show into the shown rule, so that
+    // nothing typed waits for the field to be left. False for a port text
+    // that does not read: *field and *message_id say which and why.
+    bool TakeFormFields(QLineEdit** field, int* message_id);
+    // The same before an edit command: a port text that does not read is
+    // reported and focused, and the command does not run.
+    bool TakeFormFieldsOrReport();
+    // The message of a port field left with a text that does not read,
+    // once the focus has settled.
+    void PostPortError(QLineEdit* field, int message_id);
 
     int m_nFilterType;
     bool m_bInitialized = false;
@@ -142,6 +163,10 @@ private:
     QComboBox* m_pDstMask = nullptr;
     QLineEdit* m_pDstPorts = nullptr;
     QWidget* m_pForm = nullptr;
+    // The entry of the rule shown in the form, or null.
+    CFilterEntry* m_pShownEntry = nullptr;
+    // The port field whose posted message is still to come, or null.
+    QLineEdit* m_pPendingPortError = nullptr;
 };
 
 class CRemoteAccessFiltersPanel : public CFilterBasePanel {

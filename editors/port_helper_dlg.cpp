@@ -2,6 +2,7 @@
 #include "editors/port_helper_dlg.h"
 #include "editors/service_table.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "editors/filter_panel.h"
 #include "shell/velkadm_doc.h"
 #include "uikit/data_exchange.h"
 #include "uikit/message_sink.h"
@@ -33,6 +35,8 @@ namespace {
 
 const char* const ALL_PORTS = "<ALL>";
 constexpr int RANGE_CHARS = 5;
+// How soon after showing an activation counts as the window system's own.
+constexpr qint64 SHOWN_ACTIVATION_MS = 500;
 
 // The text from the tab on; the leading number is the port.
 const char* service_name(const char* text)
@@ -61,6 +65,9 @@ CPortHelperDlg::CPortHelperDlg(QWidget* parent) : QDialog(parent)
     setObjectName(ControlName(IDD_PORT_HELPER));
     setWindowTitle(QStringLiteral("Port Number Helper Dialog"));
     setModal(false);
+    // Shown beside the port field while the user types into it: the
+    // keyboard stays with the field.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     auto named = [](QWidget* w, int id) {
         w->setObjectName(ControlName(id));
         return w;
@@ -121,8 +128,16 @@ CPortHelperDlg::CPortHelperDlg(QWidget* parent) : QDialog(parent)
     connect(m_pDone, &QPushButton::clicked, this, &CPortHelperDlg::OnDone);
     connect(apply, &QPushButton::clicked, this, [this] { OnApply(); });
     connect(clear, &QPushButton::clicked, this, &CPortHelperDlg::OnClear);
-    connect(m_pUseList, &QRadioButton::clicked, this, [this] { SetRangeMode(false); });
-    connect(m_pUseRange, &QRadioButton::clicked, this, [this] { SetRangeMode(true); });
+    connect(m_pUseList, &QRadioButton::clicked, this, [this] {
+        m_bChanged = true;
+        SetRangeMode(false);
+    });
+    connect(m_pUseRange, &QRadioButton::clicked, this, [this] {
+        m_bChanged = true;
+        SetRangeMode(true);
+    });
+    for (QLineEdit* edit : {m_pStart, m_pEnd})
+        connect(edit, &QLineEdit::textEdited, this, [this] { m_bChanged = true; });
     connect(m_pSort, &QCheckBox::clicked, this, &CPortHelperDlg::OnSortByName);
     connect(m_pExpert, &QCheckBox::clicked, this, [](bool checked) {
         if (CVelkadmDoc* document = GetCurrentDocument())
@@ -130,7 +145,6 @@ CPortHelperDlg::CPortHelperDlg(QWidget* parent) : QDialog(parent)
     });
     connect(m_pList, &QListWidget::itemSelectionChanged, this, &CPortHelperDlg::OnSelectionChanged);
     connect(m_pList, &QListWidget::itemDoubleClicked, this, [this] { OnApply(); });
-    m_pDone->installEventFilter(this);
 
     // A new helper starts with "Sort by name" clear, so the table goes back
     // to number order with it.
@@ -155,8 +169,16 @@ void CPortHelperDlg::FillList()
 
 void CPortHelperDlg::SetTarget(QLineEdit* field, int next_control_id)
 {
+    disconnect(m_TargetEdits);
     m_pTarget = field;
     m_nNextControl = next_control_id;
+    if (field)
+        m_TargetEdits = connect(field, &QLineEdit::textEdited, this, [this] {
+            if (isVisible())
+                LoadFromTarget();
+        });
+    if (isVisible())
+        LoadFromTarget();
 }
 
 void CPortHelperDlg::SetRangeMode(bool range)
@@ -167,46 +189,107 @@ void CPortHelperDlg::SetRangeMode(bool range)
     m_pRangeGroup->setVisible(range);
 }
 
+bool CPortHelperDlg::event(QEvent* event)
+{
+    // A window system that activates every window shown (whatever it is
+    // asked) gets the keyboard handed back to the field. That activation
+    // comes as the helper appears; a later one is the user's.
+    if (event->type() == QEvent::WindowActivate && !m_bEntered && m_Shown.isValid() &&
+        m_Shown.elapsed() < SHOWN_ACTIVATION_MS && parentWidget())
+        parentWidget()->window()->activateWindow();
+    return QDialog::event(event);
+}
+
 void CPortHelperDlg::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    m_bEntered = false;
+    m_Shown.start();
+    // Clicks into the helper are seen before its controls take them.
+    qApp->installEventFilter(this);
     if (CVelkadmDoc* document = GetCurrentDocument())
         m_pExpert->setChecked(document->m_bExpertMode != 0);
+    LoadFromTarget();
+}
+
+void CPortHelperDlg::hideEvent(QHideEvent* event)
+{
+    qApp->removeEventFilter(this);
+    // Gone while it had the keyboard (or was about to): back to the form.
+    if ((isActiveWindow() || m_bEntered) && parentWidget())
+        parentWidget()->window()->activateWindow();
+    QDialog::hideEvent(event);
+}
+
+void CPortHelperDlg::LoadFromTarget()
+{
+    m_bChanged = false;
     const QString text = m_pTarget ? m_pTarget->text() : QString();
     const int dash = text.indexOf(QLatin1Char('-'));
     if (dash > 0) {
         m_pStart->setText(text.left(dash));
         m_pEnd->setText(text.mid(dash + 1));
         SetRangeMode(true);
-    } else {
-        m_bSelecting = true;
-        m_pList->clearSelection();
-        if (text.isEmpty()) {
-            m_pList->item(0)->setSelected(true);
-        } else {
-            for (const QString& piece : text.split(QLatin1Char(','))) {
-                QString prefix = piece + QLatin1Char('\t');
-                while (!prefix.isEmpty() && prefix[0] != QLatin1Char('\t') && prefix[0].isSpace())
-                    prefix.remove(0, 1);
-                for (int i = 1; i < m_pList->count(); i++) {
-                    if (m_pList->item(i)->text().startsWith(prefix, Qt::CaseInsensitive)) {
-                        m_pList->item(i)->setSelected(true);
-                        break;
-                    }
-                }
-            }
-        }
-        m_bSelecting = false;
-        OnSelectionChanged();
-        SetRangeMode(false);
+        return;
     }
-    m_pDone->setFocus();
+    QStringList ports;
+    if (!text.isEmpty())
+        for (const QString& piece : text.split(QLatin1Char(',')))
+            ports << piece.trimmed();
+    SelectPorts(ports);
+    SetRangeMode(false);
+}
+
+int CPortHelperDlg::FindService(const QString& port) const
+{
+    // An entry is "port<tab>name": the port with its tab begins it.
+    const QString prefix = port + QLatin1Char('\t');
+    for (int i = 1; i < m_pList->count(); i++)
+        if (m_pList->item(i)->text().startsWith(prefix, Qt::CaseInsensitive))
+            return i;
+    return -1;
+}
+
+void CPortHelperDlg::SelectPorts(const QStringList& ports)
+{
+    m_bSelecting = true;
+    // The entries of the last field's unnamed ports go.
+    for (int i = m_pList->count() - 1; i > 0; i--)
+        if (m_pList->item(i)->data(Qt::UserRole).toBool())
+            delete m_pList->takeItem(i);
+    m_pList->clearSelection();
+    for (const QString& port : ports) {
+        // One port of a list, as the rule reads it.
+        filter_end end;
+        const bool number = ParsePortSpec(port, &end, nullptr) && !end.port_range && end.port_count == 1;
+        const QString key = number ? QString::number(end.ports[0]) : port;
+        int row = key.isEmpty() ? -1 : FindService(key);
+        if (row < 0 && number) {
+            // A port the table does not name still is the rule's: shown and
+            // chosen, so that applying keeps it.
+            auto* item = new QListWidgetItem(key + QLatin1Char('\t'));
+            item->setData(Qt::UserRole, true);
+            m_pList->insertItem(1, item);
+            row = 1;
+        }
+        if (row > 0)
+            m_pList->item(row)->setSelected(true);
+    }
+    KeepAllRule();
+    m_bSelecting = false;
 }
 
 void CPortHelperDlg::OnSelectionChanged()
 {
     if (m_bSelecting)
         return;
+    m_bChanged = true;
+    KeepAllRule();
+}
+
+void CPortHelperDlg::KeepAllRule()
+{
+    const bool selecting = m_bSelecting;
     m_bSelecting = true;
     QListWidgetItem* all = m_pList->item(0);
     const QList<QListWidgetItem*> selected = m_pList->selectedItems();
@@ -217,7 +300,7 @@ void CPortHelperDlg::OnSelectionChanged()
         all->setSelected(false);
     else if (selected.isEmpty())
         all->setSelected(true);
-    m_bSelecting = false;
+    m_bSelecting = selecting;
 }
 
 bool CPortHelperDlg::OnApply()
@@ -257,6 +340,7 @@ bool CPortHelperDlg::OnApply()
             result = first + QLatin1Char('-') + last;
         }
     }
+    m_bChanged = false;
     if (m_pTarget) {
         m_pTarget->setText(result);
         emit Applied(m_pTarget);
@@ -267,8 +351,15 @@ bool CPortHelperDlg::OnApply()
 void CPortHelperDlg::OnDone()
 {
     emit NextControl(m_nNextControl);
-    if (OnApply())
-        hide();
+    // Untouched, the helper leaves the field as it was: what it shows is
+    // only what it could read there.
+    if (m_bChanged) {
+        if (!OnApply())
+            return;
+    } else if (m_pTarget) {
+        emit Applied(m_pTarget);
+    }
+    hide();
 }
 
 void CPortHelperDlg::reject()
@@ -279,6 +370,12 @@ void CPortHelperDlg::reject()
 
 bool CPortHelperDlg::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonPress && !m_bEntered) {
+        if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->window() == this) {
+            m_bEntered = true;
+            activateWindow();
+        }
+    }
     if (watched == m_pDone && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Tab) {
         OnDone();
@@ -289,6 +386,7 @@ bool CPortHelperDlg::eventFilter(QObject* watched, QEvent* event)
 
 void CPortHelperDlg::OnClear()
 {
+    m_bChanged = true;
     if (m_pUseList->isChecked()) {
         m_bSelecting = true;
         m_pList->clearSelection();
@@ -302,7 +400,15 @@ void CPortHelperDlg::OnClear()
 
 void CPortHelperDlg::OnSortByName()
 {
+    // The choice survives the new order: a sort is no choice of "<ALL>".
+    QStringList ports;
+    for (int i = 1; i < m_pList->count(); i++)
+        if (m_pList->item(i)->isSelected())
+            ports << m_pList->item(i)->text().section(QLatin1Char('\t'), 0, 0);
     SortServiceTable(!g_bServicesByName);
     m_pSort->setChecked(g_bServicesByName);
     FillList();
+    const bool changed = m_bChanged;
+    SelectPorts(ports);
+    m_bChanged = changed;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPointer>
 
@@ -47,7 +48,8 @@ class CPortHelperDlg : public QDialog {
 public:
     explicit CPortHelperDlg(QWidget* parent);
 
-    // The field the helper serves and the form control that follows it.
+    // The field the helper serves and the form control that follows it; a
+    // helper shown follows the field's ports as they are typed.
     void SetTarget(QLineEdit* field, int next_control_id);
     QLineEdit* GetTarget() const { return m_pTarget; }
 
@@ -68,23 +70,43 @@ public:
     QPushButton* m_pDone;
 
 signals:
-    // The target field's text was replaced.
+    // The target field holds its final text (applied, or left as it was by
+    // Done): the rule reads it now.
     void Applied(QLineEdit* field);
     // The focus should move on to this form control.
     void NextControl(int control_id);
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void reject() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FillList();
     void OnSelectionChanged();
+    // "<ALL>" is chosen exactly when no service is.
+    void KeepAllRule();
+    // The mode, list selection and range of the target field's text.
+    void LoadFromTarget();
+    // Selects the entry of each port text (an entry of its own for a port
+    // the table lacks); none selects "<ALL>".
+    void SelectPorts(const QStringList& ports);
+    // The list row of the port text's entry, or -1.
+    int FindService(const QString& port) const;
 
     QPointer<QLineEdit> m_pTarget;
+    QMetaObject::Connection m_TargetEdits;
     int m_nNextControl = 0;
     bool m_bSelecting = false;
+    // The user changed the choice since it was shown or applied: only then
+    // does Done write it into the field.
+    bool m_bChanged = false;
+    // The user clicked into the helper since it was shown: from then on it
+    // may have the keyboard.
+    bool m_bEntered = false;
+    QElapsedTimer m_Shown;
     QGroupBox* m_pRangeGroup;
     QLabel* m_pStartLabel;
     QLabel* m_pEndLabel;

@@ -235,7 +235,9 @@ void CVelkadmApp::AddComboTextToMru(bool mask, const QString& text, bool validat
 
 void CVelkadmApp::FillComboFromMru(bool mask, QComboBox* combo)
 {
-    if (!combo)
+    // A choice without an edit keeps its own items: the history is only
+    // offered for typing an address.
+    if (!combo || !combo->isEditable())
         return;
     QString text = combo->currentText();
     combo->clear();

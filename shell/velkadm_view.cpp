@@ -223,12 +223,11 @@ int CVelkadmView::ShowSection(int node_index)
 bool CVelkadmView::CommitCurrentSection()
 {
     bool result = true;
-    if (m_pCurrentPanel) {
-        // Whatever holds the focus finishes its edit first.
-        if (QWidget* focus = QApplication::focusWidget())
-            focus->setFocus(Qt::OtherFocusReason);
+    // The panel's exchange reads what its fields show: a toolbar button or
+    // a shortcut leaves the focus where it is, so no field is left first
+    // (and focusing the widget that has the focus again changes nothing).
+    if (m_pCurrentPanel)
         result = m_pCurrentPanel->UpdateData(true);
-    }
     RefreshTree();
     return result;
 }

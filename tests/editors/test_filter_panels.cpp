@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
 
@@ -18,7 +19,10 @@
 #include "editors/ip_address.h"
 #include "editors/port_helper_dlg.h"
 #include "shell/velkadm_app.h"
+#include "store/store.h"
 #include "tests/shell/test_view_fixture.h"
+#include "tests/support/temp_dir.h"
+#include "tests/uikit/support/modal_script.h"
 #include "uikit/res_strings.h"
 
 namespace {
@@ -92,10 +96,43 @@ struct FilterFixture : ViewFixture {
         combo->setCurrentIndex(index);
         emit combo->activated(index);
     }
-    void focus_event(QWidget* widget, QEvent::Type type)
+    // The main window active, as the user has it: clicks and keys then go
+    // where they would.
+    void activate()
     {
-        QFocusEvent event(type);
-        QApplication::sendEvent(widget, &event);
+        frame()->show();
+        frame()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame()));
+    }
+    // A click into the field, which takes the keyboard focus.
+    void click_into(QWidget* field)
+    {
+        QWidget* target = field;
+        if (auto* combo = qobject_cast<QComboBox*>(field); combo && combo->lineEdit())
+            target = combo->lineEdit();
+        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(4, target->height() / 2));
+        settle();
+        QTRY_VERIFY(field->hasFocus());
+    }
+    // What the click set going (a window shown, activations) has happened.
+    void settle()
+    {
+        for (int i = 0; i < 5; i++)
+            QCoreApplication::processEvents();
+    }
+    // Keys as the keyboard gives them: to whatever holds the focus.
+    void type(const QString& text) { QTest::keyClicks(static_cast<QWidget*>(nullptr), text); }
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::keyClick(static_cast<QWidget*>(nullptr), key, modifiers);
+    }
+    // The field's text replaced by typing.
+    void retype(const QString& text)
+    {
+        press(Qt::Key_End);
+        for (int i = 0; i < 40; i++)
+            press(Qt::Key_Backspace);
+        type(text);
     }
     section_list<filter_rec>& outbound() { return doc()->m_Config.outbound_filters; }
 };
@@ -251,26 +288,36 @@ private slots:
         QCOMPARE(QString(current->interface), QString("eth1"));
 
         // A bad address changes nothing and feeds no recent list; a good one both.
+        f.activate();
         QComboBox* src_ip = f.control<QComboBox>(IDC_FILTER_SRC_IP);
-        src_ip->setEditText("10.0.0.300");
-        f.focus_event(src_ip, QEvent::FocusOut);
+        QComboBox* src_mask = f.control<QComboBox>(IDC_FILTER_SRC_MASK);
+        f.click_into(src_ip);
+        f.retype("10.0.0.300");
+        f.click_into(src_mask);
         QCOMPARE(current->source.address.address(), ip("10.1.0.0"));
         QVERIFY(f.session.app.m_IpMru.isEmpty());
-        src_ip->setEditText("10.2.0.0");
-        f.focus_event(src_ip, QEvent::FocusOut);
+        f.click_into(src_ip);
+        f.retype("10.2.0.0");
+        f.click_into(src_mask);
         QCOMPARE(current->source.address.address(), ip("10.2.0.0"));
         QCOMPARE(QStringList(f.session.app.m_IpMru), QStringList({"10.2.0.0"}));
+        // Coming back offers what was typed before.
+        f.click_into(src_ip);
+        QCOMPARE(src_ip->count(), 1);
+        QCOMPARE(src_ip->itemText(0), QString("10.2.0.0"));
 
         // Ports are read when their field is left.
         QLineEdit* src_ports = f.control<QLineEdit>(IDC_FILTER_SRC_PORTS);
         f.doc()->m_bExpertMode = 1;
-        f.focus_event(src_ports, QEvent::FocusIn);
+        f.click_into(src_ports);
         QVERIFY(!panel->m_pPortHelper->isVisible());
-        src_ports->setText("65535-1024");
-        f.focus_event(src_ports, QEvent::FocusOut);
+        f.type("65535-1024");
+        f.press(Qt::Key_Tab);
+        QTRY_VERIFY(!src_ports->hasFocus());
         QCOMPARE(int(current->source.port_range), 1);
         QCOMPARE(int(current->source.ports[0]), 1024);
         QCOMPARE(int(current->source.ports[1]), 65535);
+        QVERIFY(f.sink.Texts().isEmpty());
 
         // An object for the source: the address fields go.
         f.choose(IDC_FILTER_SRC_OBJECT, "LAN");
@@ -443,7 +490,13 @@ private slots:
         CFilterBasePanel* panel = f.show();
         f.pick(panel, 2);
         f.choose(IDC_FILTER_TYPE, "Accept");
-        QVERIFY(f.run(ID_SECTION_SAVE));
+        // Ports typed and sent from the toolbar, the focus still in their field.
+        f.activate();
+        f.click_into(f.control<QLineEdit>(IDC_FILTER_DST_PORTS));
+        f.type("53");
+        QAction* save = f.frame()->GetCommands()->Action(ID_SECTION_SAVE);
+        QTRY_VERIFY(save->isEnabled());
+        save->trigger();
         QCOMPARE(f.sink.Texts(), QStringList({"Section saved successfully."}));
         QVERIFY(!(f.outbound().flags & SECTION_MODIFIED));
         set_section(f.outbound(), {});
@@ -451,6 +504,7 @@ private slots:
         QVERIFY(f.run(ID_SECTION_RELOAD));
         QCOMPARE(f.sink.Texts(), QStringList({"Section reloaded successfully."}));
         QCOMPARE(rows_of(panel->m_pGrid), QStringList({"Accept|sent", "Accept|too"}));
+        QCOMPARE(int(panel->m_pGrid->GetRule(2)->destination.ports[0]), 53);
         QVERIFY(!(f.outbound().flags & SECTION_MODIFIED));
         QVERIFY(!f.control<QLineEdit>(IDC_FILTER_DESCRIPTION)->isEnabled());
     }
@@ -469,14 +523,19 @@ private slots:
     void portHelper()
     {
         FilterFixture f;
-        set_section(f.outbound(), {rule("r")});
+        filter_rec r = rule("r");
+        r.destination.port_count = 3;
+        r.destination.ports[0] = 21;
+        r.destination.ports[1] = 23;
+        r.destination.ports[2] = 80;
+        set_section(f.outbound(), {r});
         CFilterBasePanel* panel = f.show();
         f.pick(panel, 1);
+        f.activate();
         CPortHelperDlg* helper = panel->m_pPortHelper;
         QVERIFY(helper && !helper->isVisible());
         QLineEdit* dst_ports = f.control<QLineEdit>(IDC_FILTER_DST_PORTS);
-        dst_ports->setText("21, 23, 80");
-        f.focus_event(dst_ports, QEvent::FocusIn);
+        f.click_into(dst_ports);
         QVERIFY(helper->isVisible());
         QCOMPARE(helper->GetTarget(), dst_ports);
         QStringList selected;
@@ -500,17 +559,18 @@ private slots:
         QCOMPARE(int(panel->m_pGrid->GetRule(1)->destination.port_count), 0);
 
         // Thirteen services are too many.
+        f.type("25");
         for (int i = 1; i <= 13; i++)
             list->item(i)->setSelected(true);
-        dst_ports->setText("25");
         QVERIFY(!helper->OnApply());
         QCOMPARE(f.sink.Texts(), QStringList({"You may only select 12 ports per filter."}));
         QCOMPARE(dst_ports->text(), QString("25"));
 
         // A range shows in range mode; a port past 65535 is refused.
-        dst_ports->setText("1024-2048");
-        helper->hide();
-        helper->show();
+        f.retype("1024-2048");
+        f.click_into(f.control<QLineEdit>(IDC_FILTER_DESCRIPTION));
+        QVERIFY(!helper->isVisible());
+        f.click_into(dst_ports);
         QVERIFY(helper->m_pUseRange->isChecked());
         QCOMPARE(helper->m_pStart->text(), QString("1024"));
         QCOMPARE(helper->m_pEnd->text(), QString("2048"));
@@ -523,28 +583,298 @@ private slots:
         QVERIFY(!helper->OnApply());
         QCOMPARE(f.sink.Texts(), QStringList({"If one range is entered, you must enter both."}));
         helper->m_pStart->setText("80");
-        helper->m_pEnd->setText("90");
-        helper->OnDone();
+        QTest::keyClicks(helper->m_pEnd, "90");
+        QTest::mouseClick(helper->m_pDone, Qt::LeftButton);
         QCOMPARE(dst_ports->text(), QString("80-90"));
         QVERIFY(!helper->isVisible());
         const filter_end& end = panel->m_pGrid->GetRule(1)->destination;
         QCOMPARE(int(end.port_range), 1);
+        QCOMPARE(int(end.ports[0]), 80);
         QCOMPARE(int(end.ports[1]), 90);
+        // Done moves on to the description, which has no helper.
+        QTRY_VERIFY(f.control<QLineEdit>(IDC_FILTER_DESCRIPTION)->hasFocus());
+        QVERIFY(!helper->isVisible());
 
-        // Sorting by name and back keeps every service.
+        // Sorting by name and back keeps every service, and what is chosen.
+        f.click_into(dst_ports);
+        f.retype("23, 80");
+        helper->SetTarget(dst_ports, IDC_FILTER_DESCRIPTION);
         const int count = list->count();
         helper->OnSortByName();
         QVERIFY(g_bServicesByName);
         QCOMPARE(list->count(), count);
+        QCOMPARE(list->selectedItems().size(), 2);
         helper->OnSortByName();
         QCOMPARE(list->item(1)->text().section('\t', 0, 0).toInt() <= list->item(2)->text().section('\t', 0, 0).toInt(), true);
+        QCOMPARE(list->selectedItems().size(), 2);
 
         // "Don't show this dialog in the future" is expert mode.
         helper->m_pExpert->click();
         QVERIFY(f.doc()->m_bExpertMode);
-        f.focus_event(dst_ports, QEvent::FocusOut);
-        f.focus_event(dst_ports, QEvent::FocusIn);
+        f.click_into(f.control<QLineEdit>(IDC_FILTER_DESCRIPTION));
+        f.click_into(dst_ports);
         QVERIFY(!helper->isVisible());
+    }
+
+    // The helper beside a port field leaves the keyboard with the field,
+    // shows what the field holds, and its Done or Escape never widens the
+    // rule's ports; it serves the port fields alone.
+    void portHelperKeepsTheFieldAndItsPorts()
+    {
+        FilterFixture f;
+        f.session.app.m_AddressObjectNames.clear();
+        f.session.app.m_AddressObjectNames << "LAN";
+        filter_rec r = rule("web");
+        r.destination.port_count = 1;
+        r.destination.ports[0] = 8;   // no service of the list
+        set_text(r.destination.address.object_name, "LAN");
+        set_section(f.outbound(), {r});
+        f.clear_modified();
+        CFilterBasePanel* panel = f.show();
+        f.pick(panel, 1);
+        f.activate();
+        CPortHelperDlg* helper = panel->m_pPortHelper;
+        QLineEdit* dst_ports = f.control<QLineEdit>(IDC_FILTER_DST_PORTS);
+        QLineEdit* description = f.control<QLineEdit>(IDC_FILTER_DESCRIPTION);
+        const filter_end& end = panel->m_pGrid->GetRule(1)->destination;
+
+        f.click_into(dst_ports);
+        QTRY_VERIFY(helper->isVisible());
+        QVERIFY(dst_ports->hasFocus());
+        QStringList selected;
+        for (QListWidgetItem* item : helper->m_pList->selectedItems())
+            selected << item->text().section('\t', 0, 0);
+        QCOMPARE(selected, QStringList({"8"}));
+
+        // Done untouched keeps the field and the rule as they were, and the
+        // description it moves on to brings no helper.
+        QTest::mouseClick(helper->m_pDone, Qt::LeftButton);
+        QTRY_VERIFY(description->hasFocus());
+        QVERIFY(!helper->isVisible());
+        QCOMPARE(dst_ports->text(), QString("8"));
+        QCOMPARE(int(end.port_count), 1);
+        QCOMPARE(int(end.ports[0]), 8);
+        QCOMPARE(description->text(), QString("web"));
+        QCOMPARE(f.control<QComboBox>(IDC_FILTER_DST_OBJECT)->currentText(), QString("LAN"));
+
+        // Typed digits reach the field while the helper stands beside it.
+        f.click_into(dst_ports);
+        QTRY_VERIFY(helper->isVisible());
+        f.press(Qt::Key_End);
+        f.type(", 21");
+        QCOMPARE(dst_ports->text(), QString("8, 21"));
+        // ... and the helper follows them.
+        selected.clear();
+        for (QListWidgetItem* item : helper->m_pList->selectedItems())
+            selected << item->text().section('\t', 0, 0);
+        selected.sort();
+        QCOMPARE(selected, QStringList({"21", "8"}));
+        // Escape in the helper, untouched, is Done: the typed ports stand.
+        QTest::keyClick(helper, Qt::Key_Escape);
+        QVERIFY(!helper->isVisible());
+        QTRY_VERIFY(description->hasFocus());
+        QCOMPARE(int(end.port_count), 2);
+        QCOMPARE(int(end.ports[0]), 8);
+        QCOMPARE(int(end.ports[1]), 21);
+        QCOMPARE(description->text(), QString("web"));
+        QCOMPARE(QString(panel->m_pGrid->GetRule(1)->description), QString("web"));
+        QVERIFY(f.sink.Texts().isEmpty());
+    }
+
+    // A click on an object choice keeps its objects; only the address
+    // fields offer the typed history.
+    void objectChoicesKeepTheirItems()
+    {
+        FilterFixture f;
+        f.session.app.m_AddressObjectNames.clear();
+        f.session.app.m_AddressObjectNames << "Servers" << "LAN";
+        f.session.app.m_IpMru.clear();
+        f.session.app.m_IpMru << "10.9.9.9";
+        set_section(f.outbound(), {rule("r")});
+        CFilterBasePanel* panel = f.show();
+        f.pick(panel, 1);
+        f.activate();
+        // Sorted as the list box they stand for.
+        const QStringList objects({"<USE IP ADDRESS>", "???", "LAN", "Servers"});
+        for (int id : {IDC_FILTER_SRC_OBJECT, IDC_FILTER_DST_OBJECT}) {
+            QComboBox* object = f.control<QComboBox>(id);
+            QTest::mouseClick(object, Qt::LeftButton);
+            // The list pops up; Escape closes it again.
+            QTRY_VERIFY(QApplication::activePopupWidget());
+            f.press(Qt::Key_Escape);
+            QTRY_VERIFY(!QApplication::activePopupWidget());
+            QTRY_VERIFY(object->hasFocus());
+            QStringList items;
+            for (int i = 0; i < object->count(); i++)
+                items << object->itemText(i);
+            QCOMPARE(items, objects);
+        }
+        // The object is still there to be picked.
+        f.choose(IDC_FILTER_DST_OBJECT, "Servers");
+        QCOMPARE(QString(panel->m_pGrid->GetRule(1)->destination.address.object_name), QString("Servers"));
+    }
+
+    // What a field shows reaches the rule by the commit of a toolbar
+    // button or a shortcut too, which leave the focus in the field.
+    void typedFieldsAreCommittedWhereverTheFocusIs_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("shortcut");   // Ctrl+S, or the Save As action
+        QTest::newRow("source IP, Ctrl+S") << int(IDC_FILTER_SRC_IP) << "10.9.8.7" << true;
+        QTest::newRow("source mask, Save As") << int(IDC_FILTER_SRC_MASK) << "255.255.255.0" << false;
+        QTest::newRow("source ports, Ctrl+S") << int(IDC_FILTER_SRC_PORTS) << "25, 110" << true;
+        QTest::newRow("destination ports, Save As") << int(IDC_FILTER_DST_PORTS) << "1024-2048" << false;
+        QTest::newRow("destination IP, Save As") << int(IDC_FILTER_DST_IP) << "192.168.7.1" << false;
+    }
+    void typedFieldsAreCommittedWhereverTheFocusIs()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, typed);
+        QFETCH(bool, shortcut);
+        FilterFixture f;
+        CScriptedModalRunner runner;   // Save As asks where: cancelled
+        TempDir dir;
+        const std::string file = dir.path("typed.VKcfg");
+        write_file(file, {});
+        filter_rec r = rule("typed");
+        for (address_ref* ref : {&r.source.address, &r.destination.address}) {
+            ref->type = ADDRESS_REF_LITERAL;
+            ref->set_kind(ADDRESS_KIND_NETWORK);
+        }
+        set_section(f.outbound(), {r});
+        f.doc()->SetPathName(QString::fromStdString(file), false);
+        f.clear_modified();
+        CFilterBasePanel* panel = f.show();
+        f.pick(panel, 1);
+        f.activate();
+        QWidget* target = f.control<QWidget>(field);
+        f.click_into(target);
+        f.retype(typed);
+        QVERIFY(target->hasFocus());
+        if (shortcut)
+            f.press(Qt::Key_S, Qt::ControlModifier);
+        else
+            f.frame()->GetCommands()->Action(ID_FILE_SAVE_AS)->trigger();
+
+        auto shown = [field](const filter_rec& rule) {
+            const filter_end& end = field == IDC_FILTER_SRC_IP || field == IDC_FILTER_SRC_MASK ||
+                                            field == IDC_FILTER_SRC_PORTS
+                                        ? rule.source
+                                        : rule.destination;
+            QString text;
+            if (field == IDC_FILTER_SRC_PORTS || field == IDC_FILTER_DST_PORTS)
+                FormatPortSpec(end.port_count, end.ports, end.port_range, &text);
+            else if (field == IDC_FILTER_SRC_MASK)
+                text = CIPAddress(end.address.address2()).GetText();
+            else
+                text = CIPAddress(end.address.address()).GetText();
+            return text;
+        };
+        QCOMPARE(f.outbound().count, 1);
+        QCOMPARE(shown(f.outbound().entries[0]), typed);
+        if (shortcut) {
+            QCOMPARE(f.sink.Texts(), QStringList({"Saved successfully."}));
+            // The file holds it too.
+            config_store* store = store_create(file.c_str(), STORE_MODE_STREAM_PATH, nullptr, nullptr);
+            QVERIFY(store);
+            config_image saved{};
+            config_init(&saved);
+            QVERIFY(config_load(store, &saved));
+            store_close(store, 0);
+            QCOMPARE(saved.outbound_filters.count, 1);
+            QCOMPARE(shown(saved.outbound_filters.entries[0]), typed);
+            config_free(&saved);
+        } else {
+            QCOMPARE(runner.Unscripted(), QStringList({"id171"}));
+            QVERIFY(f.doc()->IsModified());
+        }
+    }
+
+    // An edit command from the toolbar, the focus still in a field, takes
+    // the field first: the rule shown keeps what was typed.
+    void editCommandsTakeTheTypedFieldsFirst()
+    {
+        FilterFixture f;
+        set_section(f.outbound(), {rule("first")});
+        CFilterBasePanel* panel = f.show();
+        f.pick(panel, 1);
+        f.activate();
+        f.doc()->m_bExpertMode = 1;
+        QLineEdit* dst_ports = f.control<QLineEdit>(IDC_FILTER_DST_PORTS);
+        f.click_into(dst_ports);
+        f.type("443");
+        f.frame()->GetCommands()->Action(ID_EDIT_INSERT)->trigger();
+        QCOMPARE(panel->m_pGrid->GetRowCount(), ROWCOL{2});
+        const filter_end& first = panel->m_pGrid->GetRule(1)->destination;
+        QCOMPARE(int(first.port_count), 1);
+        QCOMPARE(int(first.ports[0]), 443);
+        QCOMPARE(int(panel->m_pGrid->GetRule(2)->destination.port_count), 0);
+
+        // One that does not read stops the command with its message.
+        f.pick(panel, 1);
+        f.click_into(dst_ports);
+        f.retype("8o");
+        f.frame()->GetCommands()->Action(ID_EDIT_INSERT)->trigger();
+        QCOMPARE(f.sink.Texts(), QStringList({LoadResString(IDS_PORT_RANGE)}));
+        QCOMPARE(panel->m_pGrid->GetRowCount(), ROWCOL{2});
+        QCOMPARE(int(first.ports[0]), 443);
+        QVERIFY(dst_ports->hasFocus());
+    }
+
+    // A port text that does not read keeps the rule's ports and says why,
+    // when the field is left and when the panel is committed.
+    void portsThatDoNotReadAreRefused_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("message");
+        QTest::newRow("letter") << "8o" << int(IDS_PORT_RANGE);
+        QTest::newRow("too big") << "70000" << int(IDS_PORT_RANGE);
+        QTest::newRow("list and range") << "1-2, 3" << int(IDS_PORTS_LIST_OR_RANGE);
+        QTest::newRow("range too big") << "1-70000" << int(IDS_INVALID_PORT);
+    }
+    void portsThatDoNotReadAreRefused()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, message);
+        FilterFixture f;
+        filter_rec r = rule("kept");
+        r.destination.port_count = 1;
+        r.destination.ports[0] = 80;
+        set_section(f.outbound(), {r});
+        f.clear_modified();
+        CFilterBasePanel* panel = f.show();
+        f.pick(panel, 1);
+        f.activate();
+        f.doc()->m_bExpertMode = 1;
+        QLineEdit* dst_ports = f.control<QLineEdit>(IDC_FILTER_DST_PORTS);
+        const filter_end& end = panel->m_pGrid->GetRule(1)->destination;
+        f.click_into(dst_ports);
+        f.retype(typed);
+        QLineEdit* description = f.control<QLineEdit>(IDC_FILTER_DESCRIPTION);
+        QTest::mouseClick(description, Qt::LeftButton, {}, QPoint(4, description->height() / 2));
+        // Said once the focus has settled, and the field is back for mending.
+        QTRY_COMPARE(f.sink.Texts(), QStringList({LoadResString(message)}));
+        QTRY_VERIFY(dst_ports->hasFocus());
+        QCOMPARE(int(end.port_count), 1);
+        QCOMPARE(int(end.ports[0]), 80);
+        QCOMPARE(dst_ports->text(), typed);
+
+        // Saved while the field still shows it: refused with the message,
+        // nothing written, nothing said to be saved.
+        f.sink.Clear();
+        f.press(Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(f.sink.Texts(), QStringList({LoadResString(message)}));
+        QVERIFY(dst_ports->hasFocus());
+        QCOMPARE(int(f.outbound().entries[0].destination.port_count), 1);
+        QCOMPARE(int(f.outbound().entries[0].destination.ports[0]), 80);
+        // Mended, it goes in.
+        f.sink.Clear();
+        f.retype("8080");
+        f.click(NODE_CONTACT_INFO);
+        QTRY_VERIFY(f.panel() != panel);
+        QCOMPARE(int(f.outbound().entries[0].destination.ports[0]), 8080);
+        QVERIFY(f.sink.Texts().isEmpty());
     }
 };
 
