@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "config/admin_sections.h"
 #include "config/contact.h"
@@ -117,6 +118,8 @@ const save_step save_steps[] = {
 };
 
 #undef FLAGS
+
+static_assert(std::size(save_steps) <= 32, "one bit per section of the whole save");
 
 void clear_image(config_image* image)
 {
@@ -244,6 +247,27 @@ int config_is_modified(const config_image* image)
         if (*step.flags(mutable_image) & SECTION_MODIFIED)
             return 1;
     return 0;
+}
+
+uint32_t config_get_modified_bits(const config_image* image)
+{
+    auto* mutable_image = const_cast<config_image*>(image);
+    uint32_t bits = 0;
+    for (size_t i = 0; i < std::size(save_steps); i++)
+        if (*save_steps[i].flags(mutable_image) & SECTION_MODIFIED)
+            bits |= 1u << i;
+    return bits;
+}
+
+void config_set_modified_bits(config_image* image, uint32_t bits)
+{
+    for (size_t i = 0; i < std::size(save_steps); i++) {
+        uint32_t* flags = save_steps[i].flags(image);
+        if (bits & (1u << i))
+            *flags |= SECTION_MODIFIED;
+        else
+            *flags &= ~SECTION_MODIFIED;
+    }
 }
 
 uint32_t rmc_write_begin(config_store* store)

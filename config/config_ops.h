@@ -26,6 +26,12 @@ void config_free(config_image* image);
 // 1 when any section's modified bit is set.
 int config_is_modified(const config_image* image);
 
+// The modified bits of every section the whole save writes, one bit per
+// section in the order of the save. A save that did not complete puts back
+// the bits it found, since the savers that ran cleared theirs.
+uint32_t config_get_modified_bits(const config_image* image);
+void config_set_modified_bits(config_image* image, uint32_t bits);
+
 // Frame one section's write to an appliance; answer the reply's result word.
 uint32_t rmc_write_begin(config_store* store);
 uint32_t rmc_write_end(config_store* store);

@@ -102,9 +102,16 @@ bool CMainFrame::OnClose()
     // The transfer thread works on the document until it has ended.
     if (CVelkadmDoc* document = GetCurrentDocument(); document && document->m_bTransferActive)
         return false;
+    // A panel that fails its checks may give up its edits instead of
+    // keeping the window open.
+    if (g_pView && !g_pView->CommitOrDiscardForClose())
+        return false;
     if (CVelkadmApp* app = GetVelkadmApp())
         app->SaveMruLists();
-    return CPersistentFrame::OnClose();
+    bool closed = CPersistentFrame::OnClose();
+    if (g_pView)
+        g_pView->m_bEditsDiscarded = false;
+    return closed;
 }
 
 void CMainFrame::SetStatusText(const QString& text)

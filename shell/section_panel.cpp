@@ -38,6 +38,8 @@ bool CSectionPanel::OnInitDialog()
 
 bool CSectionPanel::UpdateData(bool save_and_validate)
 {
+    if (save_and_validate && IsReadOnly())
+        return true;
     if (!CDialogWnd::UpdateData(save_and_validate))
         return false;
     if (save_and_validate && m_bHasSnapshot && m_pDocument) {
@@ -46,7 +48,13 @@ bool CSectionPanel::UpdateData(bool save_and_validate)
             m_pDocument->SetSectionModified(true, flags);
     }
     TakeSectionSnapshot();
+    setEnabled(!IsReadOnly());
     return true;
+}
+
+bool CSectionPanel::IsReadOnly()
+{
+    return m_pDocument && m_pDocument->m_bConfigAbsent && GetSectionFlags();
 }
 
 void CSectionPanel::TakeSectionSnapshot()

@@ -86,6 +86,13 @@ public:
     // Remembers the section as it is now: later commits compare with it.
     void TakeSectionSnapshot();
 
+    // A panel of a section (one that names its section's flags) has nothing
+    // to edit while the document holds no configuration (a runtime image
+    // opened alone): it shows read-only, the view offers none of its
+    // commands, and its commit writes nothing. File > New gives a
+    // configuration to edit.
+    bool IsReadOnly();
+
     // Enables or shows the first count controls of the list.
     void EnableControls(int count, const int* ids, bool enable);
     void ShowControls(int count, const int* ids, bool show);

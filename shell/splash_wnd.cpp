@@ -17,8 +17,13 @@ CSplashWnd::CSplashWnd(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("id130"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setCursor(Qt::ArrowCursor);
+}
+
+CSplashWnd::~CSplashWnd()
+{
+    if (c_pSplashWnd == this)
+        c_pSplashWnd = nullptr;
 }
 
 void CSplashWnd::EnableSplashScreen(bool enable)
@@ -89,11 +94,27 @@ void CSplashWnd::HideSplashScreen()
         return;
     c_pSplashWnd = nullptr;
     splash->m_timer.stop();
-    // Closed, not deleted at once: this may run inside one of its own events.
-    splash->close();
+    splash->hide();
+    // Deleted later, not at once: this may run inside one of its own events.
+    // A window of its own (a message box that took the splash for its parent
+    // while it was the active window) must not go with it: the splash then
+    // stays, hidden, until the frame takes it down.
+    if (splash->HasWindowsOfItsOwn())
+        splash->m_bitmap = QPixmap();
+    else
+        splash->deleteLater();
     if (CWinApp* app = AfxGetApp())
         if (app->m_pMainWnd && app->m_pMainWnd->isVisible())
             app->m_pMainWnd->repaint();
+}
+
+bool CSplashWnd::HasWindowsOfItsOwn() const
+{
+    const QList<QWidget*> children = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (const QWidget* child : children)
+        if (child->isWindow())
+            return true;
+    return false;
 }
 
 void CSplashWnd::paintEvent(QPaintEvent*)

@@ -22,6 +22,9 @@ public:
     static bool PreTranslateAppMessage(QObject* receiver, QEvent* event);
     static void HideSplashScreen();
 
+    // It goes with the frame when that goes first.
+    ~CSplashWnd() override;
+
     // The one splash window, null when none; and the enable flag.
     static CSplashWnd* c_pSplashWnd;
     static bool c_bShowSplashWnd;
@@ -33,6 +36,7 @@ protected:
 private:
     explicit CSplashWnd(QWidget* parent);
     bool Create();
+    bool HasWindowsOfItsOwn() const;
 
     QPixmap m_bitmap;
     QBasicTimer m_timer;

@@ -106,7 +106,8 @@ void CVelkadmDoc::DeleteContents()
 
 bool CVelkadmDoc::SaveModified()
 {
-    if (g_pView && !g_pView->CommitCurrentSection())
+    // A close that dropped the panel's edits does not commit them again.
+    if (g_pView && !g_pView->m_bEditsDiscarded && !g_pView->CommitCurrentSection())
         return false;
     return CDocument::SaveModified();
 }
@@ -268,14 +269,21 @@ void CVelkadmDoc::ForgetName()
 bool CVelkadmDoc::Serialize(CConfigArchive& archive)
 {
     // A transfer that fails leaves the document as it was, its source kind
-    // included.
+    // included. A save that did not complete puts back the modified bits it
+    // found: the savers that ran cleared theirs, yet nothing was kept.
+    const bool storing = archive.IsStoring();
     const uint8_t was_remote = m_bRemote;
     const uint8_t was_floppy = m_bFloppy;
+    const uint32_t modified_bits = config_get_modified_bits(&m_Config);
+    const bool was_modified = IsModified();
     auto restore = [&] {
         m_bRemote = was_remote;
         m_bFloppy = was_floppy;
+        if (storing) {
+            config_set_modified_bits(&m_Config, modified_bits);
+            SetModifiedFlag(was_modified);
+        }
     };
-    const bool storing = archive.IsStoring();
     QString name = archive.m_strPath;
     m_bRemote = 0;
     {

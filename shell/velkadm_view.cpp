@@ -232,6 +232,24 @@ bool CVelkadmView::CommitCurrentSection()
     return result;
 }
 
+bool CVelkadmView::CommitOrDiscardForClose()
+{
+    m_bEditsDiscarded = false;
+    if (CommitCurrentSection())
+        return true;
+    // The failed check has shown its message; as in any editor, the user
+    // may still leave without these edits.
+    if (AfxMessageBox(IDS_DISCARD_SECTION_EDITS, MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return false;
+    if (m_pCurrentPanel) {
+        m_pCurrentPanel->ClearFields();
+        m_pCurrentPanel->UpdateData(false);
+        m_pCurrentPanel->update();
+    }
+    m_bEditsDiscarded = true;
+    return true;
+}
+
 void CVelkadmView::RefreshTree()
 {
     m_SectionTree->RefreshItemStatus(m_SectionTree->GetRootItem());
@@ -245,7 +263,8 @@ void CVelkadmView::RouteToPanel(void (CSectionPanel::*operation)())
 
 void CVelkadmView::RouteUpdateToPanel(void (CSectionPanel::*update)(CCmdUI*), CCmdUI* ui)
 {
-    if (m_pCurrentPanel)
+    // A panel with no configuration to edit offers nothing.
+    if (m_pCurrentPanel && !m_pCurrentPanel->IsReadOnly())
         (m_pCurrentPanel->*update)(ui);
     else
         ui->Enable(false);

@@ -46,6 +46,13 @@ public:
     int ShowSection(int node_index);
     // Commits and validates the current panel, then refreshes the tree.
     bool CommitCurrentSection();
+    // Closing the window: commits the current panel; when its fields fail
+    // their checks, offers to drop its edits (the panel shows the
+    // document's values again and is not committed while the close asks its
+    // questions). False keeps the window.
+    bool CommitOrDiscardForClose();
+    // Set by a discard until the close is over.
+    bool m_bEditsDiscarded = false;
     CSectionNode* GetNode(int node_index) const;
     void BuildSectionTree();
 

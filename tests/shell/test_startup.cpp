@@ -1,11 +1,16 @@
 // test_startup.cpp -- the console's start in its fixed order, the settings it
 // reads and writes, the window placement, the splash window and a look at
 // the main window.
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProcess>
+#include <QTimer>
 #include <QToolBar>
 #include <QtTest>
 
@@ -243,6 +248,44 @@ private slots:
         QVERIFY(session.Start());
         QVERIFY(CSplashWnd::c_pSplashWnd);
         QTRY_VERIFY_WITH_TIMEOUT(!CSplashWnd::c_pSplashWnd, 5000);
+    }
+
+    void startWithAFileThatCannotBeOpened()
+    {
+        // The failure's box is a real one, answered only once the splash's
+        // time has run out while the box waits.
+        QString shown;
+        QElapsedTimer clock;
+        clock.start();
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || clock.elapsed() < 2 * CSplashWnd::SHOW_MS)
+                return;
+            shown = box->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+        answer.start(20);
+        AppSession session({m_sandbox->Path() + "/missing.VKcfg"});
+        QVERIFY(!session.Start());
+        QCOMPARE(shown, QString("Failed to open document."));
+        QVERIFY(!session.app.m_pMainWnd);
+        QVERIFY(!CSplashWnd::c_pSplashWnd);
+        session.Stop();
+    }
+
+    void exitWhileTheSplashShows()
+    {
+        AppSession session;
+        QVERIFY(session.Start());
+        QVERIFY(CSplashWnd::c_pSplashWnd);
+        // File > Exit from inside the program's own event loop.
+        QAction* exit = session.Frame()->findChild<QAction*>("id57665");
+        QTimer::singleShot(0, exit, &QAction::trigger);
+        QCOMPARE(session.app.Run(), 0);
+        QVERIFY(!session.app.m_pMainWnd);
+        QVERIFY(!CSplashWnd::c_pSplashWnd);
+        QTest::qWait(2 * CSplashWnd::SHOW_MS);
     }
 
     void aboutBoxShowsTheVersion()

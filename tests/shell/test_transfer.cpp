@@ -8,6 +8,8 @@
 #include <filesystem>
 
 #include "config/config_ops.h"
+#include "config/dns.h"
+#include "config/ppp.h"
 #include "platform/sector_device.h"
 #include "rmc/md5.h"
 #include "rmc/rmc_message.h"
@@ -23,8 +25,10 @@
 #include "tests/support/fake_appliance.h"
 #include "tests/support/temp_dir.h"
 #include "tests/uikit/support/transfer_script.h"
+#include "uikit/command_set.h"
 #include "uikit/command_table.h"
 #include "uikit/res_strings.h"
+#include "uikit/view.h"
 
 namespace {
 
@@ -52,6 +56,22 @@ bool read_config(const std::string& path, config_image* image, bool floppy_image
     store_close(store, 0);
     return loaded;
 }
+
+// A view that turns the save's target into a folder when the document
+// tells its views about the finished transfer, just before the saved file
+// is put in its place: that rename then fails.
+class TargetTaker : public CView {
+public:
+    explicit TargetTaker(std::string target) : m_strTarget(std::move(target)) {}
+    void OnUpdate(CView*, int hint) override
+    {
+        if (hint == 2)
+            std::filesystem::create_directory(m_strTarget);
+    }
+
+private:
+    std::string m_strTarget;
+};
 
 }  // namespace
 
@@ -107,6 +127,9 @@ class TestTransfer : public QObject {
         runner().Expect("id197", LoginStep("admin", passwords));
         return open(fake.name());
     }
+
+    // A command as the menu runs it (refused when its update disables it).
+    bool run(int id) { return m_fixture->session->Frame()->GetCommands()->Execute(id); }
 
 private slots:
     void init()
@@ -440,6 +463,83 @@ private slots:
         QVERIFY(read_file(target) == before);
         QCOMPARE(m_fixture->dir->entries().size(), size_t(1));
         QCOMPARE(doc()->GetPathName(), path_before);
+    }
+
+    void unfinishedSaveToAnApplianceKeepsTheEditsMarked_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("end of the write refused") << "refused" << LoadResString(IDS_CONFIG_SAVE_FAILED);
+        QTest::newRow("link lost") << "lost" << LoadResString(IDS_CONFIG_SAVE_FAILED);
+        QTest::newRow("cancelled") << "cancel" << CANCELLED;
+    }
+    void unfinishedSaveToAnApplianceKeepsTheEditsMarked()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, message);
+        auto fake = appliance("marked");
+        QVERIFY(fake);
+        QVERIFY(openWithLogin(*fake));
+        // Edits in sections that the save writes before the point where it stops.
+        doc()->SetSectionModified(true, &doc()->m_Config.dhcps.flags);
+        doc()->SetSectionModified(true, &doc()->m_Config.log.flags);
+        const uint32_t marked = config_get_modified_bits(&doc()->m_Config);
+        std::unique_ptr<DuringTransfer> cancel;
+        if (how == "refused") {
+            fake->queue_reply(CMD_WRITE_END, FakeAppliance::result(0));
+        } else {
+            FakeAppliance::Misbehaviour odd;
+            odd.close_after = how == "lost" ? 0 : -1;
+            odd.no_reply = how == "cancel";
+            fake->misbehave(odd, CMD_PPP);
+            if (how == "cancel")
+                cancel = std::make_unique<DuringTransfer>(
+                    [&fake](CTransferProgressDlg&) { return CountRequests(*fake, CMD_PPP) > 0; },
+                    [](CTransferProgressDlg& progress) { progress.reject(); });
+        }
+        sink().Clear();
+        sink().Answer(IDYES);
+        QVERIFY(run(ID_FILE_SAVE));
+        QCOMPARE(sink().Texts().size(), 2);
+        QVERIFY(sink().Texts().last().startsWith(message));
+        QVERIFY(CountRequests(*fake, CMD_DHCPS) > 0);
+        // Nothing was kept, so every section is marked as before.
+        QCOMPARE(config_get_modified_bits(&doc()->m_Config), marked);
+        QVERIFY(doc()->IsModified());
+    }
+
+    void failedRenameKeepsTheEditsAskedAboutAtClose()
+    {
+        auto fake = appliance("kept");
+        QVERIFY(fake);
+        QVERIFY(openWithLogin(*fake));
+        doc()->SetSectionModified(true, &doc()->m_Config.dhcps.flags);
+        const std::string target = path("taken.VKcfg");
+        TargetTaker taker(target);
+        doc()->AddView(&taker);
+        sink().Clear();
+        const bool saved = saveAs(0, QString::fromStdString(target), true, false);
+        doc()->RemoveView(&taker);
+        QVERIFY(!saved);
+        QCOMPARE(sink().Texts().size(), 1);
+        QVERIFY(sink().Texts().first().startsWith(LoadResString(IDS_CONFIG_SAVE_FAILED) + "\n"));
+        QVERIFY(std::filesystem::is_directory(target));
+        // Still connected: the section shown goes to the appliance on its own,
+        // which clears its bit and asks the document again.
+        QVERIFY(doc()->m_pConnection);
+        sink().Clear();
+        sink().Answer(IDYES);
+        QVERIFY(run(ID_SECTION_SAVE));
+        QCOMPARE(sink().Texts().last(), QString("Section saved successfully."));
+        QVERIFY(doc()->IsModified());
+        // Closing asks about the edit that was never saved (unanswered: Cancel).
+        auto* frame = m_fixture->session->Frame();
+        sink().Clear();
+        frame->show();
+        QVERIFY(!frame->close());
+        frame->hide();
+        QCOMPARE(sink().Texts().size(), 1);
+        QVERIFY(sink().Texts().first().startsWith("Save changes to "));
     }
 
     void configurationPassword_data()

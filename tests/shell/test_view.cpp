@@ -1,14 +1,17 @@
 // test_view.cpp -- the form view: switching sections with the commit, the
 // Current Section commands and their messages, File > Save's rule, the
 // appliance commands and the connection pane, and the connection notices.
+#include <QFile>
 #include <QLabel>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "config/contact.h"
 #include "editors/contact_panel.h"
 #include "tests/shell/test_view_fixture.h"
 #include "tests/support/fake_store.h"
+#include "uikit/res_strings.h"
 
 Q_DECLARE_METATYPE(std::function<void(FakeStore&)>)
 
@@ -316,6 +319,87 @@ private slots:
         QCOMPARE(f.panel()->GetTemplateId(), 148);
         QCOMPARE(f.tree()->topLevelItemCount(), 11);
         QCOMPARE(QString(f.doc()->m_Config.prefs.company), QString());
+    }
+
+    void exitWithAPanelThatFailsItsChecksOffersToDiscardItsEdits()
+    {
+        ViewFixture f;
+        f.click(NODE_CONTACT);
+        auto* name = f.control<QLineEdit>(IDC_CONTACT_NAME);
+        name->setText("Ann");
+        // A committed edit: the usual question comes at the end.
+        f.click(2);
+        f.click(NODE_CONTACT);
+        name = f.control<QLineEdit>(IDC_CONTACT_NAME);
+        name->setMaxLength(100);
+        name->setText(LONG_NAME);
+        const QString refused = "Please enter no more than 51 characters.";
+        const QString discard = LoadResString(IDS_DISCARD_SECTION_EDITS);
+        f.sink.Clear();
+        QVERIFY(f.run(ID_APP_EXIT));
+        QCOMPARE(f.sink.Texts(), QStringList({refused, discard}));
+        QVERIFY(f.frame()->isVisible());
+        QCOMPARE(name->text(), LONG_NAME);
+        // Discarded: the panel shows what the document holds, then the
+        // document's own question.
+        f.sink.Clear();
+        f.sink.Answer(IDOK);
+        f.sink.Answer(IDYES);
+        f.sink.Answer(IDCANCEL);
+        QVERIFY(f.run(ID_APP_EXIT));
+        QCOMPARE(f.sink.Texts(), QStringList({refused, discard, "Save changes to Untitled?"}));
+        QVERIFY(f.frame()->isVisible());
+        QCOMPARE(name->text(), QString("Ann"));
+        QCOMPARE(QString(f.doc()->m_Config.prefs.name), QString("Ann"));
+        // The window's own close works the same way; No to the save ends it.
+        name->setMaxLength(100);
+        name->setText(LONG_NAME);
+        f.sink.Clear();
+        f.sink.Answer(IDOK);
+        f.sink.Answer(IDYES);
+        f.sink.Answer(IDNO);
+        QVERIFY(f.frame()->close());
+        QCOMPARE(f.sink.Texts(), QStringList({refused, discard, "Save changes to Untitled?"}));
+    }
+
+    void runtimeImageAloneLeavesTheSectionPanelsReadOnly()
+    {
+        ViewFixture f;
+        QTemporaryDir dir;
+        const QString image = dir.filePath("alone.VKrtm");
+        {
+            QFile file(image);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.resize(static_cast<qint64>(g_nRuntimeImageSize)));
+        }
+        g_bLoadConfig = g_bLoadRuntime = 1;
+        QVERIFY(f.session.app.OpenDocumentFile(image));
+        QCOMPARE(f.sink.Texts(), QStringList({"Loaded successfully."}));
+        QVERIFY(f.doc()->m_bConfigAbsent);
+        QVERIFY(!f.panel()->isEnabled());
+        QVERIFY(!f.enabled(ID_EDIT_INSERT));
+        // Nothing typed reaches a configuration the document does not hold.
+        QVERIFY(f.run(ID_SECTION_CONTACT));
+        QVERIFY(!f.panel()->isEnabled());
+        auto* name = f.control<QLineEdit>(IDC_CONTACT_NAME);
+        f.frame()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.frame()));
+        QTest::mouseClick(name, Qt::LeftButton);
+        QTest::keyClicks(name, "Ann");
+        QCOMPARE(name->text(), QString());
+        QVERIFY(f.run(ID_SECTION_PPP));
+        QVERIFY(!f.enabled(ID_SECTION_DEFAULT));
+        QVERIFY(!f.doc()->IsModified());
+        // The runtime's version is no section: it shows as ever.
+        QVERIFY(f.run(ID_SECTION_VERSION));
+        QVERIFY(f.panel()->isEnabled());
+        QVERIFY(f.run(ID_SECTION_PPP));
+        // File > New gives a configuration to edit.
+        QVERIFY(f.run(ID_FILE_NEW));
+        QVERIFY(!f.doc()->m_bConfigAbsent);
+        QVERIFY(f.panel()->isEnabled());
+        QVERIFY(f.run(ID_SECTION_PPP));
+        QVERIFY(f.enabled(ID_SECTION_DEFAULT));
     }
 
     void resizingKeepsTheTreeWidth()
