@@ -160,6 +160,8 @@ int64_t rmc_get_clock(config_store* store)
     uint32_t word = rmc_call(store, RMC_CMD_GET_CLOCK, 0, nullptr, 0, nullptr);
     if (word == 0 && errno != 0)
         return -1;
+    if (word == 0)
+        rmc_clear_error();   // the first second of 1970, no refusal
     return static_cast<int64_t>(word);
 }
 

@@ -109,7 +109,7 @@ void name_field(uint8_t out[RMC_NAME_FIELD], const char* name)
 void refused(uint32_t word)
 {
     if (word == 0 && errno == 0)
-        rmc_set_error_text("The appliance refused the request.");
+        rmc_set_error_text(RMC_TEXT_REFUSED);
 }
 
 size_t appliance_read(config_store* store, const char* name, void* buffer, size_t size)
