@@ -2,6 +2,7 @@
 // options, as a name is parsed and compared with an open connection.
 #include <cstdint>
 #include <cstring>
+#include <netdb.h>
 #include <string>
 
 #include "platform/socket.h"
@@ -15,12 +16,10 @@ namespace {
 // when it is short, and to nothing otherwise.
 int fuzz_lookup(const char* host, uint32_t* address)
 {
-    if (std::strlen(host) > 16) {
-        errno = SOCK_ERR_HOST_NOT_FOUND;
-        return 0;
-    }
+    if (std::strlen(host) > 16)
+        return EAI_NONAME;
     *address = 0x0100007f;
-    return 1;
+    return 0;
 }
 
 }  // namespace

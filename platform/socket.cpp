@@ -163,22 +163,28 @@ void sock_set_lookup(sock_lookup_fn lookup)
 
 int sock_lookup_ipv4(const char* host, uint32_t* address)
 {
-    if (sock_lookup_fn lookup = g_lookup.load())
-        return lookup(host, address);
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* list = nullptr;
-    int r = ::getaddrinfo(host, nullptr, &hints, &list);
-    if (r != 0 || !list) {
-        if (r == EAI_SYSTEM && errno)
-            return 0;
-        errno = r == EAI_MEMORY ? ENOMEM : SOCK_ERR_HOST_NOT_FOUND;
-        return 0;
+    int r;
+    if (sock_lookup_fn lookup = g_lookup.load()) {
+        r = lookup(host, address);
+    } else {
+        addrinfo hints{};
+        hints.ai_family = AF_INET;
+        hints.ai_socktype = SOCK_STREAM;
+        addrinfo* list = nullptr;
+        r = ::getaddrinfo(host, nullptr, &hints, &list);
+        if (r == 0 && !list)
+            r = EAI_NONAME;
+        if (r == 0) {
+            *address = reinterpret_cast<const sockaddr_in*>(list->ai_addr)->sin_addr.s_addr;
+            ::freeaddrinfo(list);
+        }
     }
-    *address = reinterpret_cast<const sockaddr_in*>(list->ai_addr)->sin_addr.s_addr;
-    ::freeaddrinfo(list);
-    return 1;
+    if (r == 0)
+        return 1;
+    if (r == EAI_SYSTEM && errno)
+        return 0;
+    errno = r == EAI_MEMORY ? ENOMEM : SOCK_ERR_HOST_NOT_FOUND;
+    return 0;
 }
 
 const char* sock_error_text(int error)

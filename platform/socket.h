@@ -75,8 +75,9 @@ int sock_peer_closed(int fd);
 // lookup knows, else the system's reason.
 int sock_lookup_ipv4(const char* host, uint32_t* address);
 
-// Test hook: answers every lookup in place of the system's resolver (with
-// the answers of sock_lookup_ipv4); null puts the system's back.
+// Test hook: answers every lookup in place of the system's resolver, as
+// getaddrinfo answers (0 with the address, or an EAI_ code); null puts the
+// system's back.
 using sock_lookup_fn = int (*)(const char* host, uint32_t* address);
 void sock_set_lookup(sock_lookup_fn lookup);
 

@@ -3,6 +3,7 @@
 #include "tests/rmc/link_fixture.h"
 
 #include <arpa/inet.h>
+#include <netdb.h>
 #include <functional>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -109,8 +110,7 @@ TEST(LinkGone, ResetAndBrokenPipeAreAClosedConnection)
 
 int lookup_knows_nothing(const char*, uint32_t*)
 {
-    errno = SOCK_ERR_HOST_NOT_FOUND;
-    return 0;
+    return EAI_NONAME;
 }
 
 TEST(ApplianceNameErrors, AHostNobodyKnowsIsAnUnparsableDestination)

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include <cstring>
+#include <netdb.h>
 #include <filesystem>
 
 #include "config/config_ops.h"
@@ -137,10 +138,7 @@ private slots:
     // A host that no lookup knows is a destination that cannot be parsed.
     void unknownApplianceHost()
     {
-        sock_set_lookup([](const char*, uint32_t*) {
-            errno = SOCK_ERR_HOST_NOT_FOUND;
-            return 0;
-        });
+        sock_set_lookup([](const char*, uint32_t*) { return EAI_NONAME; });
         const bool opened = open("deradod:/no-such-appliance:77");
         sock_set_lookup(nullptr);
         QVERIFY(!opened);
