@@ -1,13 +1,15 @@
 // fuzz_admin.cpp -- the contents of administration replies of any bytes: the
-// NIC list, reports, the clock, the version word and the interface table, as
-// the console takes them from an appliance connection.
+// NIC list, reports, the clock, the version word, the interface table and
+// message log pages, as the console takes them from an appliance connection.
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "config/config_image.h"
+#include "config/admin_sections.h"
 #include "config/netinfo.h"
 #include "rmc/rmc_admin.h"
 #include "store/store_kind.h"
@@ -65,6 +67,15 @@ int just_close(config_store* store, int)
     return 1;
 }
 
+volatile size_t g_seen;   // keeps the length checks from being dropped
+
+// Takes lines until one is empty.
+int count_line(const char* text, void* user)
+{
+    *static_cast<size_t*>(user) += std::strlen(text);
+    return text[0] != 0;
+}
+
 const store_ops feed_ops = {"fuzz", no_read, no_write, no_name, no_name, no_store,
                             no_store, no_store, feed_request, just_close};
 
@@ -78,17 +89,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     auto image = std::make_unique<config_image>();
     netinfo_sync_nics(store, &image->netinfo);
+    // Every text taken must end where the console says it does.
+    size_t seen = 0;
     char* report = nullptr;
     if (rmc_get_report(store, 1, &report) && report)
-        std::strlen(report);
+        seen += std::strlen(report);
     std::free(report);
     rmc_get_clock(store);
+    version_load(store);
     iface_rec table[NETINFO_MAX_INTERFACES];
     if (rmc_get_interfaces(store, table)) {
         for (const iface_rec& row : table)
-            std::strlen(row.name), std::strlen(row.nic);
+            seen += std::strlen(row.name) + std::strlen(row.nic);
     }
     rmc_halt_or_reboot(store, 1);
     store_close(store, 0);
+
+    // The same bytes as a page of the message log, cut or padded to one.
+    uint8_t page[RMC_LOG_PAGE_SIZE] = {};
+    std::memcpy(page, data, size < sizeof page ? size : sizeof page);
+    uint32_t next = 0;
+    size_t line_bytes = 0;
+    rmc_log_page(page, count_line, &line_bytes, &next);
+    g_seen = seen + line_bytes;
     return 0;
 }
