@@ -256,7 +256,7 @@ int rmc_get_session_key(config_store* store)
         errno = EPROTO;
         rmc_set_error_text("The appliance did not send a connection key.");
         ok = 0;
-    } else if (!ok && errno == EIO) {
+    } else if (!ok && (errno == EIO || errno == ECONNRESET || errno == EPIPE)) {
         rmc_set_error_text("The appliance closed the connection during the key handshake; "
                            "the network key may be wrong.");
     }
