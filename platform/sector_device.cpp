@@ -84,14 +84,40 @@ void sector_close(int fd)
         ::close(fd);
 }
 
+namespace {
+
+// Moves `length` bytes at `offset` in as many calls as the system needs: a
+// short answer is the end of a file (errno 0) or a failure part way, whose
+// error number (a full disk's ENOSPC) is kept.
+template <typename Call>
+ssize_t move_all(Call call, size_t length, off_t offset)
+{
+    size_t done = 0;
+    errno = 0;
+    while (done < length) {
+        ssize_t n = call(done, length - done, offset + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return done ? static_cast<ssize_t>(done) : -1;
+        if (n == 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+}  // namespace
+
 ssize_t sector_read(int fd, uint32_t first, void* buffer, uint32_t count)
 {
     if (plan_transfer(SECTOR_FAULT_READ, first, count) < 0) {
         errno = EIO;
         return -1;
     }
-    return ::pread(fd, buffer, static_cast<size_t>(count) * SECTOR_SIZE,
-                   static_cast<off_t>(first) * static_cast<off_t>(SECTOR_SIZE));
+    auto* p = static_cast<uint8_t*>(buffer);
+    return move_all([&](size_t at, size_t n, off_t off) { return ::pread(fd, p + at, n, off); },
+                    static_cast<size_t>(count) * SECTOR_SIZE, static_cast<off_t>(first) * static_cast<off_t>(SECTOR_SIZE));
 }
 
 ssize_t sector_write(int fd, uint32_t first, const void* buffer, uint32_t count)
@@ -103,8 +129,11 @@ ssize_t sector_write(int fd, uint32_t first, const void* buffer, uint32_t count)
     }
     if (allowed == 0)
         return 0;
-    return ::pwrite(fd, buffer, static_cast<size_t>(allowed) * SECTOR_SIZE,
-                    static_cast<off_t>(first) * static_cast<off_t>(SECTOR_SIZE));
+    const auto* p = static_cast<const uint8_t*>(buffer);
+    const size_t length = static_cast<size_t>(allowed) * SECTOR_SIZE;
+    const off_t offset = static_cast<off_t>(first) * static_cast<off_t>(SECTOR_SIZE);
+    return move_all([&](size_t at, size_t left, off_t off) { return ::pwrite(fd, p + at, left, off); }, length,
+                    offset);
 }
 
 int sector_lock(int fd)

@@ -150,22 +150,41 @@ int sock_peer_closed(int fd)
     return 1;
 }
 
-int sock_lookup_ipv4(const char* host, uint32_t* address, const char** text)
+namespace {
+
+std::atomic<sock_lookup_fn> g_lookup{nullptr};
+
+}  // namespace
+
+void sock_set_lookup(sock_lookup_fn lookup)
 {
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* list = nullptr;
-    int r = ::getaddrinfo(host, nullptr, &hints, &list);
-    if (r != 0 || !list) {
-        if (text)
-            *text = r == EAI_SYSTEM ? std::strerror(errno) : ::gai_strerror(r);
-        errno = r == EAI_SYSTEM && errno ? errno : EHOSTUNREACH;
-        return 0;
+    g_lookup.store(lookup);
+}
+
+int sock_lookup_ipv4(const char* host, uint32_t* address)
+{
+    int r;
+    if (sock_lookup_fn lookup = g_lookup.load()) {
+        r = lookup(host, address);
+    } else {
+        addrinfo hints{};
+        hints.ai_family = AF_INET;
+        hints.ai_socktype = SOCK_STREAM;
+        addrinfo* list = nullptr;
+        r = ::getaddrinfo(host, nullptr, &hints, &list);
+        if (r == 0 && !list)
+            r = EAI_NONAME;
+        if (r == 0) {
+            *address = reinterpret_cast<const sockaddr_in*>(list->ai_addr)->sin_addr.s_addr;
+            ::freeaddrinfo(list);
+        }
     }
-    *address = reinterpret_cast<const sockaddr_in*>(list->ai_addr)->sin_addr.s_addr;
-    ::freeaddrinfo(list);
-    return 1;
+    if (r == 0)
+        return 1;
+    if (r == EAI_SYSTEM && errno)
+        return 0;
+    errno = r == EAI_MEMORY ? ENOMEM : SOCK_ERR_HOST_NOT_FOUND;
+    return 0;
 }
 
 const char* sock_error_text(int error)
@@ -174,5 +193,7 @@ const char* sock_error_text(int error)
     // the link sets its own texts where it picks a number itself.
     if (error == SOCK_ERR_REPLY_WAIT)
         return "The appliance did not reply in time; the connection was aborted.";
+    if (error == SOCK_ERR_HOST_NOT_FOUND)
+        return "Unable to parse network destination.";
     return std::strerror(error);
 }

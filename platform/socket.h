@@ -11,6 +11,10 @@
 // reply that did not come within the wait (WSAECONNABORTED); the console's
 // messages and its users know it, so it is kept.
 constexpr int SOCK_ERR_REPLY_WAIT = 10053;
+// The Windows Sockets number of a host name that no lookup knows
+// (WSAHOST_NOT_FOUND): the console tells an appliance name it cannot reach
+// this way from one that did not answer.
+constexpr int SOCK_ERR_HOST_NOT_FOUND = 11001;
 
 // A wake-up another thread can fire to end every wait that watches it, now
 // and later. Firing is safe from any thread; the object lives as long as its
@@ -67,8 +71,15 @@ int sock_close(int fd, bool abortive);
 int sock_peer_closed(int fd);
 
 // Looks a host name up; its first IPv4 address in network order. Answers 0
-// with errno set, and the lookup's own text in *text, when there is none.
-int sock_lookup_ipv4(const char* host, uint32_t* address, const char** text);
+// with errno set when there is none: SOCK_ERR_HOST_NOT_FOUND for a name no
+// lookup knows, else the system's reason.
+int sock_lookup_ipv4(const char* host, uint32_t* address);
+
+// Test hook: answers every lookup in place of the system's resolver, as
+// getaddrinfo answers (0 with the address, or an EAI_ code); null puts the
+// system's back.
+using sock_lookup_fn = int (*)(const char* host, uint32_t* address);
+void sock_set_lookup(sock_lookup_fn lookup);
 
 // A readable text for an error number the console can show: the link's own
 // numbers first, then the system's text.

@@ -160,6 +160,8 @@ int64_t rmc_get_clock(config_store* store)
     uint32_t word = rmc_call(store, RMC_CMD_GET_CLOCK, 0, nullptr, 0, nullptr);
     if (word == 0 && errno != 0)
         return -1;
+    if (word == 0)
+        rmc_clear_error();   // the first second of 1970, no refusal
     return static_cast<int64_t>(word);
 }
 
@@ -267,6 +269,24 @@ uint32_t rmc_set_interfaces(config_store* store, const iface_rec table[NETINFO_M
     return rmc_call(store, RMC_CMD_SET_INTERFACES, RMC_INTERFACE_TABLE_SIZE, table, 0, nullptr);
 }
 
+uint32_t rmc_log_page(const uint8_t page[RMC_LOG_PAGE_SIZE], rmc_text_fn callback, void* user, uint32_t* next)
+{
+    const uint32_t flags = get_le32(page);
+    uint32_t lines = get_le32(page + 4);
+    if (lines > RMC_LOG_PAGE_LINES)
+        lines = RMC_LOG_PAGE_LINES;
+    *next = 1;
+    for (uint32_t i = 0; i < lines; ++i) {
+        const char* field = reinterpret_cast<const char*>(page + 8 + RMC_LOG_LINE_SIZE * i);
+        const std::string line(field, text_len(field, RMC_LOG_LINE_SIZE));
+        if (callback && !callback(line.c_str(), user)) {
+            *next = 0;
+            break;
+        }
+    }
+    return flags;
+}
+
 int rmc_read_lines(config_store* store, rmc_text_fn callback, void* user)
 {
     if (!rmc_admin_store(store))
@@ -287,19 +307,8 @@ int rmc_read_lines(config_store* store, rmc_text_fn callback, void* user)
             err = EPROTO;
             break;
         }
-        const uint32_t page_flags = get_le32(m.body1);
-        uint32_t lines = get_le32(m.body1 + 4);
-        if (lines > RMC_LOG_PAGE_LINES)
-            lines = RMC_LOG_PAGE_LINES;
         uint32_t next = 1;
-        for (uint32_t i = 0; i < lines; ++i) {
-            const char* field = reinterpret_cast<const char*>(m.body1 + 8 + RMC_LOG_LINE_SIZE * i);
-            const std::string line(field, text_len(field, RMC_LOG_LINE_SIZE));
-            if (callback && !callback(line.c_str(), user)) {
-                next = 0;
-                break;
-            }
-        }
+        const uint32_t page_flags = rmc_log_page(m.body1, callback, user, &next);
         release(&m);
         if (!(page_flags & RMC_LOG_MORE))
             break;

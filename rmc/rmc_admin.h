@@ -119,6 +119,13 @@ uint32_t rmc_set_interfaces(config_store* store, const iface_rec table[NETINFO_M
 // the whole exchange ended without an error.
 int rmc_read_lines(config_store* store, rmc_text_fn callback, void* user);
 
+// One page of the message log (RMC_LOG_PAGE_SIZE bytes): hands its lines to
+// callback in order, at most RMC_LOG_PAGE_LINES whatever the page's count
+// says, until the callback answers 0. Answers the page's flags; *next is the
+// request word that asks for the following page (0 once the callback
+// stopped).
+uint32_t rmc_log_page(const uint8_t page[RMC_LOG_PAGE_SIZE], rmc_text_fn callback, void* user, uint32_t* next);
+
 // ---- internal: shared by the appliance requests here and in runtime.cpp ----
 
 // True for an appliance connection; otherwise EOPNOTSUPP, nothing touched.

@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "config/bytes.h"
+#include "rmc/rmc_message.h"
 
 uint32_t rmc_result_word(const store_reply& reply)
 {
@@ -21,5 +22,10 @@ uint32_t rmc_call(config_store* store, uint32_t command, size_t length1, const v
         rmc_set_error_text("The reply of the appliance carried no result.");
         return 0;
     }
-    return rmc_result_word(reply);
+    // A word of 0 refuses the request with code 0: the failure still needs
+    // words of its own, or the console would report "Success".
+    const uint32_t word = rmc_result_word(reply);
+    if (word == 0)
+        rmc_set_error_text(RMC_TEXT_REFUSED);
+    return word;
 }

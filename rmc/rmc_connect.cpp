@@ -103,10 +103,9 @@ int rmc_parse_url(const char* name, uint32_t* address, uint16_t* port, uint32_t*
         if (!parse_dotted(host, &addr))
             return parse_failure("The address of the appliance name is not a valid IPv4 address.");
     } else {
-        const char* text = nullptr;
-        if (host.empty() || !sock_lookup_ipv4(host.c_str(), &addr, &text)) {
+        if (host.empty() || !sock_lookup_ipv4(host.c_str(), &addr)) {
             int err = host.empty() ? EINVAL : errno;
-            rmc_set_error_text(host.empty() ? "The appliance name has no host." : text);
+            rmc_set_error_text(host.empty() ? "The appliance name has no host." : sock_error_text(err));
             errno = err;
             return 0;
         }

@@ -42,7 +42,7 @@ struct outcome {
     {
         int err = errno;
         if (!text_set && err > 0)
-            rmc_set_error_text(sock_error_text(err));
+            rmc_set_error_text(rmc_socket_error_text(err));
         errno = err;
         return ok;
     }
@@ -130,7 +130,7 @@ bool receive_piece(const rmc_channel& ch, uint8_t* dest, size_t count, outcome& 
         }
         if (n == 0) {
             errno = EIO;
-            out.text("The appliance closed the connection.");
+            out.text(RMC_TEXT_CLOSED);
             return false;
         }
         done += static_cast<size_t>(n);
@@ -193,6 +193,16 @@ bool receive_body(const rmc_channel& ch, uint32_t length, uint8_t** body, outcom
 }
 
 }  // namespace
+
+const char* rmc_socket_error_text(int error)
+{
+    // The appliance dropping the link shows as end of file between replies,
+    // as a broken pipe when the next request goes out, and as a reset in the
+    // middle of one: to the administrator all are the same event.
+    if (error == EPIPE || error == ECONNRESET)
+        return RMC_TEXT_CLOSED;
+    return sock_error_text(error);
+}
 
 void rmc_free_bodies(rmc_message* message)
 {

@@ -36,6 +36,15 @@ constexpr uint32_t RMC_MAX_BODY = 16u << 20;
 // The wait for each chunk of a reply, unless a setting says otherwise.
 constexpr int RMC_DEFAULT_REPLY_WAIT_MS = 60000;
 
+// The link's own texts for what the system would only number: a peer that
+// went away (whatever the socket calls it: end of file, a broken pipe, a
+// reset), and a request the appliance answered with a result word of 0.
+constexpr const char* RMC_TEXT_CLOSED = "The appliance closed the connection.";
+constexpr const char* RMC_TEXT_REFUSED = "The appliance refused the request.";
+
+// The last-error text of a failed socket call on the link.
+const char* rmc_socket_error_text(int error);
+
 // rmc_send_message's flag: send copies of the bodies and leave the caller's
 // buffers alone. Without it the bodies are enciphered in place and freed.
 constexpr int RMC_SEND_COPY = 1;

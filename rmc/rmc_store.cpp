@@ -109,7 +109,7 @@ void name_field(uint8_t out[RMC_NAME_FIELD], const char* name)
 void refused(uint32_t word)
 {
     if (word == 0 && errno == 0)
-        rmc_set_error_text("The appliance refused the request.");
+        rmc_set_error_text(RMC_TEXT_REFUSED);
 }
 
 size_t appliance_read(config_store* store, const char* name, void* buffer, size_t size)
@@ -256,7 +256,7 @@ int rmc_get_session_key(config_store* store)
         errno = EPROTO;
         rmc_set_error_text("The appliance did not send a connection key.");
         ok = 0;
-    } else if (!ok && errno == EIO) {
+    } else if (!ok && (errno == EIO || errno == ECONNRESET || errno == EPIPE)) {
         rmc_set_error_text("The appliance closed the connection during the key handshake; "
                            "the network key may be wrong.");
     }

@@ -173,15 +173,19 @@ void CVelkadmView::OnUpdateRuntime()
     if (AfxMessageBox(IDS_CONFIRM_UPDATE_RUNTIME, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return;
     int uploaded = 0;
-    int error = 0;
+    QString reason;
     {
         CWaitCursor wait;
         uploaded = runtime_upload(connection.Get(), path.constData());
-        error = errno;
+        // The link's texts and the appliance's own message, as every command
+        // shows them; the format brings its own full stop.
+        if (!uploaded)
+            reason = QString::fromLatin1(rmc_last_error_text());
     }
     if (!uploaded) {
-        const QString text = LoadResString(IDS_RUNTIME_UPDATE_FAILED)
-                                 .replace(QLatin1String("%s"), QString::fromLocal8Bit(std::strerror(error)));
+        if (reason.endsWith(QLatin1Char('.')))
+            reason.chop(1);
+        const QString text = LoadResString(IDS_RUNTIME_UPDATE_FAILED).replace(QLatin1String("%s"), reason);
         AfxMessageBox(text, MB_ICONEXCLAMATION);
         return;
     }

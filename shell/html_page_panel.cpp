@@ -13,6 +13,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "config/config_image.h"
@@ -32,11 +33,13 @@ namespace {
 
 const char* const REPORT_FOOT_NOTICE = "Written by the console from the configuration it holds.";
 
-// The user's temporary folder, where pages go that have no folder of their own.
+// The user's private folder, where pages go that have no folder of their
+// own; empty when there is none (a shared folder would let another user
+// plant the page shown).
 QString fallback_dir()
 {
     std::string dir;
-    return user_temp_dir(dir) ? QString::fromStdString(dir) : QDir::tempPath();
+    return user_temp_dir(dir) ? QFile::decodeName(dir.c_str()) : QString();
 }
 
 QString error_text(int error)
@@ -87,9 +90,18 @@ bool CHtmlPagePanel::OnInitDialog()
     const QString path = GetPagePath();
     m_Browser->move(0, 0);
     m_Browser->resize(size());
-    WriteReportPage(path);
-    Navigate(path);
+    Show(path, WriteReportPage(path));
     return true;
+}
+
+void CHtmlPagePanel::Show(const QString& path, bool written)
+{
+    // A report whose writing failed is not shown: what stands in its file
+    // is an older page, or someone else's.
+    if (!written)
+        m_Browser->clear();
+    else
+        Navigate(path);
 }
 
 void CHtmlPagePanel::OnUpdateSave(CCmdUI* ui)
@@ -101,9 +113,12 @@ QString CHtmlPagePanel::GetPagePath() const
 {
     QString dir = QCoreApplication::applicationDirPath() + (m_bReport ? QStringLiteral("/reports") : QStringLiteral("/help"));
     if (!QDir(dir).exists()) {
-        if (!m_bReport || !QDir().mkpath(dir))
+        // A reports folder of our own making is private, as its pages are.
+        if (!m_bReport || ::mkdir(QFile::encodeName(dir).constData(), 0700) != 0)
             dir = fallback_dir();
     }
+    if (dir.isEmpty())
+        return QString();
     return dir + QLatin1Char('/') + m_strPage;
 }
 
@@ -113,18 +128,21 @@ void CHtmlPagePanel::Navigate(const QString& path)
     m_Browser->Navigate(path.isEmpty() ? GetPagePath() : path);
 }
 
-void CHtmlPagePanel::WriteReportPage(const QString& path)
+bool CHtmlPagePanel::WriteReportPage(const QString& path)
 {
     if (m_nReportId == 0)
-        return;
-    const std::string target = QFile::encodeName(path).toStdString();
+        return true;
     auto fail = [&](int error) {
         AfxMessageBox(QStringLiteral("URL file ( %1 ) could not be opened.\n%2").arg(path, error_text(error)), MB_OK);
+        return false;
     };
+    if (path.isEmpty())
+        return fail(errno ? errno : EACCES);   // no private folder to write it to
+    const std::string target = QFile::encodeName(path).toStdString();
     // The page is written beside its file and put in its place whole: the
     // view never shows half a report, and nothing in the folder is followed.
     std::string temp;
-    const int fd = temp_create_beside(target, temp, 0644);
+    const int fd = temp_create_beside(target, temp, OWNER_ONLY_FILE_MODE);
     if (fd < 0)
         return fail(errno);
     FILE* out = fdopen(fd, "w");
@@ -157,21 +175,27 @@ void CHtmlPagePanel::WriteReportPage(const QString& path)
     } else {
         std::fputs("<html>Report not available when offline.</html>\n", out);
     }
-    const bool written = std::fflush(out) == 0 && !std::ferror(out);
-    const int error = written ? 0 : (errno ? errno : EIO);
-    const bool closed = std::fclose(out) == 0;
-    if (!written || !closed || std::rename(temp.c_str(), target.c_str()) != 0) {
-        const int why = error ? error : errno;
-        std::remove(temp.c_str());
-        fail(why);
+    bool written = std::fflush(out) == 0 && !std::ferror(out);
+    int error = written ? 0 : (errno ? errno : EIO);
+    if (written && !temp_commit_beside(temp, target)) {
+        error = errno;
+        written = false;
     }
+    std::fclose(out);
+    if (!written) {
+        std::remove(temp.c_str());
+        return fail(error);
+    }
+    return true;
 }
 
 bool CHtmlPagePanel::Reload()
 {
     CWaitCursor wait;
-    if (m_bReport)
-        WriteReportPage(GetPagePath());
+    if (m_bReport && !WriteReportPage(GetPagePath())) {
+        Show(QString(), false);
+        return true;
+    }
     m_Browser->Refresh2(3);
     return true;
 }

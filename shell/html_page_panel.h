@@ -27,12 +27,13 @@ public:
     void OnUpdateSave(CCmdUI* ui) override;
 
     // The page's file: beside the program in "reports" or "help", else in
-    // the user's temporary folder.
+    // the user's private temporary folder; empty when there is none.
     QString GetPagePath() const;
     // An empty path is the page's own.
     void Navigate(const QString& path = QString());
-    // Nothing for a help page.
-    void WriteReportPage(const QString& path);
+    // Nothing for a help page (true). False, after its message, when the
+    // report could not be written.
+    bool WriteReportPage(const QString& path);
 
     CWebBrowser2* m_Browser;
     bool m_bReport;
@@ -40,5 +41,7 @@ public:
     int m_nReportId = 0;
 
 protected:
+    // Shows the page at path once it was written, else nothing at all.
+    void Show(const QString& path, bool written);
     void resizeEvent(QResizeEvent* event) override;
 };

@@ -115,7 +115,7 @@ bool CTransferRequest::CloseStore(bool commit)
         m_pConnection = nullptr;
     }
     if (!m_strFreshFile.empty()) {
-        if (commit && ok && std::rename(m_strFreshFile.c_str(), m_strSource.c_str()) != 0)
+        if (commit && ok && !temp_commit_beside(m_strFreshFile, m_strSource))
             ok = false;
         if (!commit || !ok) {
             int err = errno;
@@ -156,6 +156,7 @@ struct CMyThread::connect_job {
     bool abandoned = false;
     config_store* store = nullptr;
     std::string reason;
+    bool unresolved = false;   // the appliance's host name is known nowhere
 
     ~connect_job() { rmc_cancel_release(cancel); }
 };
@@ -166,6 +167,7 @@ void CMyThread::ConnectThreadProc(std::shared_ptr<connect_job> job)
     // No progress callback yet: the window it would report to belongs to
     // the transfer, which may have gone by the time this returns.
     config_store* store = store_create(job->name.c_str(), job->mode, nullptr, nullptr);
+    const bool unresolved = !store && errno == SOCK_ERR_HOST_NOT_FOUND;
     std::string reason = store ? std::string() : rmc_last_error_text();
     rmc_cancel_bind(nullptr);
     bool abandoned;
@@ -175,6 +177,7 @@ void CMyThread::ConnectThreadProc(std::shared_ptr<connect_job> job)
         if (!abandoned) {
             job->store = store;
             job->reason = reason;
+            job->unresolved = unresolved;
         }
         job->done = true;
         job->finished.notify_all();
@@ -295,7 +298,11 @@ bool CMyThread::Connect(const std::string& name)
             }
         }
         if (!job->store) {
-            if (m_pDocument->m_bRemote)
+            // A name that cannot be looked up is a destination that cannot be
+            // parsed, as a name without the prefix is.
+            if (job->unresolved)
+                Fail(TRANSFER_FAILED, LoadResString(IDS_BAD_DESTINATION));
+            else if (m_pDocument->m_bRemote)
                 Fail(TRANSFER_UNREACHABLE, error_text(IDS_NO_CONTACT, job->reason));
             else
                 Fail(TRANSFER_FAILED, error_text(IDS_IO_ERROR, job->reason));

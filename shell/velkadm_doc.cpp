@@ -323,6 +323,7 @@ bool CVelkadmDoc::Serialize(CConfigArchive& archive)
     request.m_strSource = library_name(name);
     request.m_nSourceLength = m_bRemote || m_bFloppy || storing ? 0 : archive.m_nLength;
     request.m_pErrorText = &error;
+    const bool was_connected = m_pConnection != nullptr;
     request.m_pConnection = GetReusableConnection(name);
     RunTransfer(request, storing);
 
@@ -345,6 +346,11 @@ bool CVelkadmDoc::Serialize(CConfigArchive& archive)
             m_pConnection = nullptr;
         request.CloseStore(false);
         restore();
+        // The appliance the document was named after is no longer connected
+        // (another one was tried, or the transfer broke the connection): its
+        // name goes as at Log Off, so that title and pane agree.
+        if (was_connected && !m_pConnection)
+            ForgetName();
         return false;
     }
 

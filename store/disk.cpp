@@ -45,6 +45,7 @@ int transfer_image(store_device* device, bool raw, const uint8_t* in, uint8_t* o
     uint32_t head = 0;
     uint32_t pieces = 0;
     bool cancelled = false;
+    int failure = 0;   // why a piece did not move, when the system said
     while (!cancelled && done < sectors && pieces < DISK_MAX_TRACKS) {
         const uint32_t count = std::min(DISK_SECTORS_PER_TRACK, sectors - done);
         const size_t bytes = size_t{count} * DISK_SECTOR_SIZE;
@@ -54,15 +55,19 @@ int transfer_image(store_device* device, bool raw, const uint8_t* in, uint8_t* o
             if (writing)
                 std::memcpy(track.data(), in + offset, bytes);
             disk_request request = disk_make_request(device->drive, done, count, track.data());
-            if ((writing ? disk_raw_write(device, &request) : disk_raw_read(device, &request)) != 0)
+            if ((writing ? disk_raw_write(device, &request) : disk_raw_read(device, &request)) != 0) {
+                failure = errno;
                 break;
+            }
             if (!writing)
                 std::memcpy(out + offset, track.data(), bytes);
         } else {
             ssize_t n = writing ? disk_write(device, done, in + offset, bytes)
                                 : disk_read(device, done, out + offset, bytes);
-            if (n != static_cast<ssize_t>(bytes))
+            if (n != static_cast<ssize_t>(bytes)) {
+                failure = errno;   // 0 at the end of a file
                 break;
+            }
         }
         done += count;
         const int percent = static_cast<int>(uint64_t{done} * 100 / sectors);
@@ -82,7 +87,7 @@ int transfer_image(store_device* device, bool raw, const uint8_t* in, uint8_t* o
         disk_retry_io(device, DISK_OP_RESET, &request);
     }
     if (done != sectors || cancelled) {
-        errno = EIO;
+        errno = failure && !cancelled ? failure : EIO;
         return -1;
     }
     return 0;
@@ -93,7 +98,8 @@ int raw_result(ssize_t moved, const disk_request* request)
 {
     if (moved == static_cast<ssize_t>(size_t{request->count} * DISK_SECTOR_SIZE))
         return 0;
-    if (moved >= 0)
+    // A transfer cut short by a failure keeps its reason (a full disk).
+    if (moved >= 0 && errno == 0)
         errno = EIO;
     return -1;
 }

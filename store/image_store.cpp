@@ -179,11 +179,12 @@ int image_close(config_store* store, int abort)
             err = errno;
             commit = false;
         }
-        disk_close(store);
-        if (commit && std::rename(state->copy.c_str(), state->target.c_str()) != 0) {
+        // Put in place while the copy is still open and locked.
+        if (commit && !temp_commit_beside(state->copy, state->target)) {
             err = errno;
             commit = false;
         }
+        disk_close(store);
         if (!commit) {
             ::unlink(state->copy.c_str());
             result = 0;
@@ -226,7 +227,7 @@ int image_store_open(config_store* store, const char* name, uint32_t mode)
     auto state = std::make_unique<image_state>();
 
     if (!floppy && writing) {
-        int fd = temp_create_beside(name, state->copy, 0600);
+        int fd = temp_create_beside(name, state->copy, OWNER_ONLY_FILE_MODE);
         if (fd < 0)
             return 0;
         device->descriptor = fd;

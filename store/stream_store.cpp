@@ -178,13 +178,14 @@ int stream_close(config_store* store, int abort)
             commit = std::fwrite(end, 1, STREAM_HEADER_SIZE, file) == STREAM_HEADER_SIZE &&
                      std::fflush(file) == 0 && fsync(fileno(file)) == 0;
         }
+        // Put in place while the file is still open and locked, so that no
+        // other save takes it for a leftover in between.
         int err = errno;
-        if (std::fclose(file) != 0)
-            commit = false;
-        if (commit && std::rename(state->temp.c_str(), state->target.c_str()) != 0) {
+        if (commit && !temp_commit_beside(state->temp, state->target)) {
             err = errno;
             commit = false;
         }
+        std::fclose(file);
         if (!commit) {
             ::unlink(state->temp.c_str());
             result = 0;
@@ -199,13 +200,11 @@ int stream_close(config_store* store, int abort)
     return result;
 }
 
-// Opens a temporary file beside the target, with the mode the target has (or
-// what a newly created file would get).
+// Opens a temporary file beside the target: owner-only, as every
+// configuration file is (it holds keys in the clear).
 FILE* open_temp_beside(const std::string& target, std::string& temp)
 {
-    mode_t mask = umask(0);
-    umask(mask);
-    int fd = temp_create_beside(target, temp, 0666 & ~mask);
+    int fd = temp_create_beside(target, temp, OWNER_ONLY_FILE_MODE);
     if (fd < 0)
         return nullptr;
     FILE* file = fdopen(fd, "w+b");

@@ -13,6 +13,7 @@
 #include "config/bytes.h"
 #include "config/contact.h"
 #include "platform/sector_device.h"
+#include "rmc/rmc_message.h"
 #include "shell/email_summary_dlg.h"
 #include "shell/format_floppy.h"
 #include "shell/interfaces_dlg.h"
@@ -52,6 +53,17 @@ QStringList lines(CInterfacesDlg& dialog)
         out << cells.join('|');
     }
     return out;
+}
+
+// The runtime file chooser picks path.
+void choose_runtime_file(CScriptedModalRunner& runner, const std::string& path)
+{
+    runner.Expect("runtimeFileDialog", [path](QDialog& dialog) {
+        auto& chooser = static_cast<QFileDialog&>(dialog);
+        chooser.selectFile(QString::fromStdString(path));
+        static_cast<QDialog&>(chooser).accept();
+        return dialog.result();
+    });
 }
 
 }  // namespace
@@ -243,15 +255,43 @@ private slots:
         std::fputs("not a runtime", file);
         std::fclose(file);
         CScriptedModalRunner runner;
-        runner.Expect("runtimeFileDialog", [&](QDialog& dialog) {
-            auto& chooser = static_cast<QFileDialog&>(dialog);
-            chooser.selectFile(QString::fromStdString(bogus));
-            static_cast<QDialog&>(chooser).accept();
-            return dialog.result();
-        });
+        choose_runtime_file(runner, bogus);
         QVERIFY(f.run(ID_ADMIN_UPDATE_RUNTIME));
         QCOMPARE(f.sink.Texts(), QStringList({"Does not appear to be a valid runtime file."}));
         QVERIFY(f.appliance->uploaded_header().empty());
+    }
+
+    // A failed update says why in the link's words or the appliance's own.
+    void runtimeUpdateFailuresSayWhy()
+    {
+        ViewFixture f;
+        QVERIFY(f.connect_appliance());
+        f.doc()->m_Config.version = 0x74000000;
+        f.doc()->m_bExpertMode = 1;
+        TempDir dir;
+        const std::string update = dir.path("update.rtm");
+        std::vector<uint8_t> bytes(20 + 512 * 3, 0);
+        std::memcpy(bytes.data(), "VKrt-v1", 7);
+        std::memcpy(bytes.data() + 20 + 257, "ustar", 6);
+        write_file(update, bytes);
+        rmc_set_reply_wait(300);
+        f.appliance->queue_reply(235, FakeAppliance::refusal(EINVAL, "runtime image is for another model"));
+        FakeAppliance::Misbehaviour silent;
+        silent.no_reply = true;
+        for (const QString& expected : {QString("Error updating runtime. runtime image is for another model."),
+                                       QString("Error updating runtime. The appliance did not reply in time; the "
+                                               "connection was aborted.")}) {
+            if (!expected.contains("model"))
+                f.appliance->misbehave(silent, 235);
+            f.sink.Clear();
+            f.sink.Answer(IDYES);
+            CScriptedModalRunner runner;
+            choose_runtime_file(runner, update);
+            QVERIFY(f.run(ID_ADMIN_UPDATE_RUNTIME));
+            QCOMPARE(f.sink.Texts().size(), 2);
+            QCOMPARE(f.sink.Texts()[1], expected);
+        }
+        rmc_set_reply_wait(5000);
     }
 
     void formatFloppy()

@@ -5,9 +5,11 @@
 #include <QtTest>
 
 #include <cstring>
+#include <netdb.h>
 #include <filesystem>
 
 #include "config/config_ops.h"
+#include "platform/socket.h"
 #include "rmc/rmc_admin.h"
 #include "rmc/rmc_store.h"
 #include "shell/main_frame.h"
@@ -131,6 +133,33 @@ private slots:
         QCOMPARE(sink().Texts(), QStringList({LoadResString(IDS_BAD_DESTINATION)}));
         QCOMPARE(doc()->GetTitle(), QString("Untitled"));
         QCOMPARE(doc()->GetPathName(), QString());
+    }
+
+    // A host that no lookup knows is a destination that cannot be parsed.
+    void unknownApplianceHost()
+    {
+        sock_set_lookup([](const char*, uint32_t*) { return EAI_NONAME; });
+        const bool opened = open("deradod:/no-such-appliance:77");
+        sock_set_lookup(nullptr);
+        QVERIFY(!opened);
+        QCOMPARE(sink().Texts(), QStringList({LoadResString(IDS_BAD_DESTINATION)}));
+    }
+
+    // Trying another appliance closes the connection to the one the document
+    // is named after: a failed or cancelled try leaves it unnamed, as Log Off
+    // does, not named after an appliance it is no longer connected to.
+    void failedOpenOfAnotherApplianceForgetsTheOldName()
+    {
+        auto fake = connected("first");
+        QVERIFY(fake);
+        QCOMPARE(doc()->GetTitle(), QString::fromStdString(fake->name()));
+        FakeAppliance::Options other = FakeAppliance::test_options();
+        other.network_key[0] ^= 1;   // refuses our handshake
+        FakeAppliance refusing(other);
+        QVERIFY(!open(QString::fromStdString(refusing.name())));
+        QVERIFY(!doc()->m_pConnection);
+        QCOMPARE(doc()->GetTitle(), QString("Untitled"));
+        QCOMPARE(HostName(doc()->m_Config), QString("first"));
     }
 
     void failedOpenKeepsAChangedDocument()

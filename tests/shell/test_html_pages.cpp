@@ -7,6 +7,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include "config/config_image.h"
 #include "shell/html_page_panel.h"
 #include "tests/shell/test_view_fixture.h"
@@ -24,6 +28,12 @@ QString read_file(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return QString();
     return QString::fromLatin1(file.readAll());
+}
+
+int mode_of(const QString& path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
 
 // Each test has a temporary folder of its own, where the pages without a
@@ -146,6 +156,55 @@ private slots:
         emit browser->anchorClicked(QUrl("http://example.com/"));
         QVERIFY(browser->source().isLocalFile());
         QVERIFY(f.sink.Texts().isEmpty());
+    }
+
+    // A private folder that is refused (here: open to everyone) never sends
+    // pages to a shared one; the user's cache folder stands in.
+    void pagesFallBackOnlyToAPrivateFolder()
+    {
+        PageFixture f;
+        const QString help = QCoreApplication::applicationDirPath() + "/help";
+        if (QDir(help).exists())
+            QSKIP("a help folder stands beside the test program");
+        const QString planted = f.temp.path() + "/vkadmin-" + QString::number(getuid());
+        QVERIFY(QDir().mkpath(planted));
+        QFile::setPermissions(planted, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                                           QFile::ExeOther | QFile::WriteOther);
+        qputenv("XDG_CACHE_HOME", (f.temp.path() + "/cache").toLocal8Bit());
+        qunsetenv("XDG_RUNTIME_DIR");
+        CHtmlPagePanel* panel = f.show(NODE_BASIC);
+        QVERIFY(panel);
+        const QString path = panel->GetPagePath();
+        qunsetenv("XDG_CACHE_HOME");
+        QCOMPARE(path, f.temp.path() + "/cache/vkadmin/setup.htm");
+        QCOMPARE(mode_of(f.temp.path() + "/cache/vkadmin"), 0700);
+    }
+
+    // A report that could not be written shows nothing, not the older or
+    // planted page that stands in its file; one that was is owner-only.
+    void aFailedWriteShowsNoOtherPage()
+    {
+        PageFixture f;
+        QVERIFY(f.show(NODE_SUMMARY));
+        const QString path = QCoreApplication::applicationDirPath() + "/reports/vkrpt101.htm";
+        QCOMPARE(mode_of(path), 0600);
+        f.click(2);
+        QFile page(path);
+        QVERIFY(page.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        page.write("<html><body>PLANTED PAGE</body></html>");
+        page.close();
+        // A file size limit makes the page's writing fail.
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = old;
+        small.rlim_cur = 16;
+        setrlimit(RLIMIT_FSIZE, &small);
+        f.sink.Clear();
+        f.show(NODE_SUMMARY);
+        setrlimit(RLIMIT_FSIZE, &old);
+        QCOMPARE(f.sink.Texts(), QStringList({QString("URL file ( %1 ) could not be opened.\nFile too large").arg(path)}));
+        QVERIFY2(!f.shown().contains("PLANTED"), qPrintable(f.shown()));
     }
 
     void theProgramsHelpPagesAreBuiltBesideIt()

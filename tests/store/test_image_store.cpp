@@ -139,7 +139,8 @@ TEST_F(ImageStore, WritingModes)
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data())), "NATHDR4");
     EXPECT_EQ(file_mode(file), 0600u);
 
-    // Accepting empty, nothing is written until asked; an existing file keeps its permissions.
+    // Accepting empty, nothing is written until asked; an existing file
+    // keeps its permissions only where they are narrower than owner-only.
     write_file(file, runtime);
     ::chmod(file.c_str(), 0640);
     s = open(IMAGE_WRITE_MODE);
@@ -148,7 +149,7 @@ TEST_F(ImageStore, WritingModes)
     EXPECT_EQ(errno, ENOENT);
     ASSERT_EQ(store_close(s, 0), 1);
     EXPECT_EQ(read_file(file), runtime);
-    EXPECT_EQ(file_mode(file), 0640u);
+    EXPECT_EQ(file_mode(file), 0600u);
 
     // A folder that does not exist.
     EXPECT_EQ(open(FLOPPY_WRITE_MODE, dir.path("none/x.flp")), nullptr);
