@@ -454,8 +454,6 @@ private slots:
     void insertToTheLimitAndDelete()
     {
         VpnFixture f;
-        std::vector<vpn_rec> many;
-        f.set_vpns({});
         vpns_rec& v = f.vpns();
         v.entries = static_cast<vpn_rec*>(std::calloc(299, sizeof(vpn_rec)));
         v.count = 299;
