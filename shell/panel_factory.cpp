@@ -26,6 +26,7 @@
 #include "editors/static_routes_panel.h"
 #include "editors/time_groups_panel.h"
 #include "editors/tunnels_panel.h"
+#include "editors/vpn_panel.h"
 #include "shell/html_page_panel.h"
 #include "uikit/res_strings.h"
 
@@ -87,6 +88,8 @@ CSectionPanel* CreateSectionPanel(int template_id, const QString& title, QWidget
         return new CPlaceholderPanel(template_id, title, parent);
     case IDD_NETINFO_PANEL:
         return new CNetworkInfoPanel(parent);
+    case IDD_VPN_PANEL:
+        return new CVpnPanel(parent);
     default:
         return new CPlaceholderPanel(template_id, title, parent);
     }
