@@ -56,16 +56,18 @@ private slots:
         // In number order: the first services are the lowest ports.
         QVERIFY(helper.m_pList->item(1)->text().startsWith("1\t"));
 
-        // A text is found by its port alone, never by a longer number that begins the same.
+        // A text is found by its port alone, never by a longer number that
+        // begins the same; a port the table does not name keeps an entry of
+        // its own, so applying keeps it.
         field->setText("443, 47808,21, 4");
         helper.show();
         QStringList selected;
         for (int i = 0; i < helper.m_pList->count(); i++)
             if (helper.m_pList->item(i)->isSelected())
                 selected << helper.m_pList->item(i)->text().section(' ', 0, 0);
-        QCOMPARE(selected, QStringList({"21\tftp", "443\thttps", "47808\tbacnet"}));
+        QCOMPARE(selected, QStringList({"4\t", "21\tftp", "443\thttps", "47808\tbacnet"}));
         QVERIFY(helper.OnApply());
-        QCOMPARE(field->text(), QString("21, 443, 47808"));
+        QCOMPARE(field->text(), QString("4, 21, 443, 47808"));
 
         // Twelve services apply; a thirteenth is refused and the field stays.
         helper.m_pList->clearSelection();
