@@ -11,6 +11,7 @@
 #include "shell/config_source_dlg.h"
 #include "shell/email_summary_dlg.h"
 #include "shell/format_floppy.h"
+#include "shell/host_reachability_dlg.h"
 #include "shell/interfaces_dlg.h"
 #include "shell/message_helpers.h"
 #include "shell/product_version.h"
@@ -198,4 +199,30 @@ void CVelkadmView::OnUpdateUpdateRuntime(CCmdUI* ui)
 void CVelkadmView::OnFormatFloppy(int drive)
 {
     ReportFormatResult(FormatFloppyDrive(this, drive, 0, 1));
+}
+
+namespace {
+
+void run_host_reachability(CVelkadmView* view, bool ping)
+{
+    CVelkadmDoc* document = view->GetDocument();
+    if (!document || !document->m_pConnection)
+        return;
+    CHostReachabilityDlg dialog(view);
+    dialog.m_pDocument = document;
+    dialog.m_pConnection = document->m_pConnection;
+    dialog.m_bPing = ping;
+    DoModal(dialog);
+}
+
+}  // namespace
+
+void CVelkadmView::OnPing()
+{
+    run_host_reachability(this, true);
+}
+
+void CVelkadmView::OnTraceRoute()
+{
+    run_host_reachability(this, false);
 }

@@ -26,6 +26,7 @@
 #include "editors/time_groups_panel.h"
 #include "editors/tunnels_panel.h"
 #include "shell/html_page_panel.h"
+#include "shell/message_log_panel.h"
 #include "uikit/res_strings.h"
 
 CSectionPanel* CreateSectionPanel(int template_id, const QString& title, QWidget* parent)
@@ -84,6 +85,8 @@ CSectionPanel* CreateSectionPanel(int template_id, const QString& title, QWidget
         return new CPlaceholderPanel(template_id, title, parent);
     case IDD_NETINFO_PANEL:
         return new CNetworkInfoPanel(parent);
+    case IDD_MESSAGE_LOG_PANEL:
+        return new CMessageLogPanel(parent);
     default:
         return new CPlaceholderPanel(template_id, title, parent);
     }

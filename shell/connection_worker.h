@@ -1,0 +1,78 @@
+// connection_worker.h -- one long exchange with the appliance run on a thread
+// of its own, so that the window stays responsive and the run can be stopped.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+
+struct config_store;
+class CVelkadmDoc;
+
+// Lives on the GUI thread. Start runs the job on a worker thread with the
+// document's connection counted as in use; the job hands texts to the window
+// through Post (a queued signal) and looks at Cancelled between steps. No
+// widget is touched off the GUI thread, and the GUI thread never waits on
+// the worker except in Abort, after the pending exchange has been broken off.
+class CConnectionWorker : public QObject {
+    Q_OBJECT
+public:
+    // The job answers the library call's 1/0.
+    using job = std::function<int(CConnectionWorker& worker)>;
+
+    CConnectionWorker(CVelkadmDoc* document, config_store* connection, QObject* parent = nullptr);
+    // Aborts a run still going.
+    ~CConnectionWorker() override;
+    CConnectionWorker(const CConnectionWorker&) = delete;
+    CConnectionWorker& operator=(const CConnectionWorker&) = delete;
+
+    // GUI thread. False when a run is going already or no thread could start.
+    bool Start(job work);
+    bool IsRunning() const { return m_bRunning; }
+    // Asks the run to stop the protocol's way; when the appliance has not
+    // ended it within the reply wait, the exchange is broken off.
+    void Stop();
+    // Breaks off the pending exchange and waits for the thread. A connection
+    // broken off is out of step: it must be closed (WasInterrupted).
+    void Abort();
+
+    // Worker thread.
+    bool Cancelled() const { return m_bCancel.load() != 0; }
+    void Post(const QString& text);
+
+    // After Finished: the job's answer, and on failure the library's reason.
+    int Result() const { return m_nResult; }
+    QString ErrorText() const { return m_strError; }
+    bool WasInterrupted() const { return m_bInterrupted; }
+    config_store* Connection() const { return m_pConnection; }
+
+signals:
+    void Output(const QString& text);
+    void Finished();
+    // Internal: the thread is done.
+    void Ended();
+
+private:
+    void OnEnded();
+    void Interrupt();
+    void Release();
+
+    CVelkadmDoc* m_pDocument;
+    config_store* m_pConnection;
+    std::thread m_thread;
+    std::atomic<uint8_t> m_bCancel{0};
+    bool m_bRunning = false;
+    bool m_bCounted = false;
+    bool m_bInterrupted = false;
+    int m_nResult = 0;
+    QString m_strError;
+    // Written by the worker before it signals Ended, read after the join.
+    int m_nWorkerResult = 0;
+    std::string m_strWorkerError;
+    QTimer m_StopWait;
+};
