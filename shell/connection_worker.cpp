@@ -1,11 +1,21 @@
 // connection_worker.cpp -- long exchanges with the appliance off the GUI thread.
 #include "shell/connection_worker.h"
 
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cerrno>
 #include <system_error>
 
 #include "rmc/rmc_message.h"
 #include "rmc/rmc_store.h"
 #include "shell/velkadm_doc.h"
+#include "shell/velkadm_view.h"
+#include "uikit/data_exchange.h"
+#include "uikit/message_sink.h"
 #include "store/store.h"
 
 CConnectionWorker::CConnectionWorker(CVelkadmDoc* document, config_store* connection, QObject* parent)
@@ -43,8 +53,10 @@ bool CConnectionWorker::Start(job work)
     try {
         m_thread = std::thread([this, work = std::move(work)] {
             int result = work(*this);
+            const int error = errno;
             // The library's reason belongs to this thread's errno.
             m_strWorkerError = result ? std::string() : rmc_last_error_text();
+            m_nWorkerError = result ? 0 : error;
             m_nWorkerResult = result;
             emit Ended();
         });
@@ -100,6 +112,7 @@ void CConnectionWorker::OnEnded()
     m_StopWait.stop();
     m_bRunning = false;
     m_nResult = m_nWorkerResult;
+    m_nError = m_nWorkerError;
     m_strError = QString::fromLatin1(m_strWorkerError);
     Release();
     emit Finished();
@@ -110,4 +123,87 @@ void CConnectionWorker::Release()
     if (m_bCounted && m_pDocument)
         m_pDocument->m_nConnectionUsers--;
     m_bCounted = false;
+}
+
+// ---- the busy window ----
+
+CBusyDlg::CBusyDlg(QWidget* parent, const QString& text) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("busyDialog"));
+    setWindowTitle(QStringLiteral("Please wait"));
+    auto* layout = new QVBoxLayout(this);
+    auto* label = new QLabel(text, this);
+    label->setTextFormat(Qt::PlainText);
+    layout->addWidget(label);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(ControlName(IDCANCEL));
+    layout->addWidget(cancel, 0, Qt::AlignHCenter);
+    connect(cancel, &QPushButton::clicked, this, &CBusyDlg::reject);
+    // Nothing else may use the connection meanwhile.
+    setWindowModality(Qt::ApplicationModal);
+}
+
+void CBusyDlg::reject()
+{
+    emit CancelRequested();
+}
+
+void CBusyDlg::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    emit CancelRequested();
+}
+
+// ---- one exchange behind the busy window ----
+
+exchange_outcome RunExchange(QWidget* parent, CVelkadmDoc* document, const QString& text,
+                             std::function<int(config_store* connection)> exchange)
+{
+    exchange_outcome outcome;
+    config_store* connection = document ? document->m_pConnection : nullptr;
+    if (!connection) {
+        outcome.error = ENOTCONN;
+        outcome.reason = QStringLiteral("The console is not connected to the appliance.");
+        return outcome;
+    }
+    CConnectionWorker worker(document, connection);
+    CBusyDlg busy(parent, text);
+    QEventLoop loop;
+    QObject::connect(&worker, &CConnectionWorker::Finished, &loop, &QEventLoop::quit);
+    QObject::connect(&busy, &CBusyDlg::CancelRequested, &worker, [&] {
+        outcome.cancelled = true;
+        worker.Interrupt();
+    });
+    if (!worker.Start([exchange](CConnectionWorker& w) { return exchange(w.Connection()); })) {
+        outcome.error = EAGAIN;
+        outcome.reason = QStringLiteral("No thread could be started for the exchange.");
+        return outcome;
+    }
+    busy.show();
+    // The GUI thread serves events until the worker is done.
+    if (worker.IsRunning())
+        loop.exec();
+    busy.hide();
+    outcome.result = worker.Result();
+    outcome.error = worker.Error();
+    outcome.reason = worker.ErrorText();
+    if (outcome.cancelled || worker.WasInterrupted()) {
+        outcome.cancelled = true;
+        CloseBrokenConnection(document);
+    }
+    return outcome;
+}
+
+void CloseBrokenConnection(CVelkadmDoc* document)
+{
+    if (g_pView && g_pView->GetDocument() == document) {
+        g_pView->ForcedLogOff();
+        return;
+    }
+    if (!document)
+        return;
+    const uint8_t expert = document->m_bExpertMode;
+    document->m_bExpertMode = 1;
+    document->LogOff();
+    document->m_bExpertMode = expert;
 }

@@ -2,6 +2,7 @@
 // of its own, so that the window stays responsive and the run can be stopped.
 #pragma once
 
+#include <QDialog>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -37,8 +38,10 @@ public:
     // Asks the run to stop the protocol's way; when the appliance has not
     // ended it within the reply wait, the exchange is broken off.
     void Stop();
-    // Breaks off the pending exchange and waits for the thread. A connection
-    // broken off is out of step: it must be closed (WasInterrupted).
+    // Breaks off the pending exchange now; the run then ends at once. A
+    // connection broken off is out of step: it must be closed (WasInterrupted).
+    void Interrupt();
+    // Interrupt, and wait for the thread.
     void Abort();
 
     // Worker thread.
@@ -47,6 +50,7 @@ public:
 
     // After Finished: the job's answer, and on failure the library's reason.
     int Result() const { return m_nResult; }
+    int Error() const { return m_nError; }
     QString ErrorText() const { return m_strError; }
     bool WasInterrupted() const { return m_bInterrupted; }
     config_store* Connection() const { return m_pConnection; }
@@ -59,7 +63,6 @@ signals:
 
 private:
     void OnEnded();
-    void Interrupt();
     void Release();
 
     CVelkadmDoc* m_pDocument;
@@ -70,9 +73,46 @@ private:
     bool m_bCounted = false;
     bool m_bInterrupted = false;
     int m_nResult = 0;
+    int m_nError = 0;
     QString m_strError;
     // Written by the worker before it signals Ended, read after the join.
     int m_nWorkerResult = 0;
+    int m_nWorkerError = 0;
     std::string m_strWorkerError;
     QTimer m_StopWait;
 };
+
+// "Please wait" with Cancel, over the window while an exchange runs; Esc and
+// the window manager ask for Cancel too.
+class CBusyDlg : public QDialog {
+    Q_OBJECT
+public:
+    CBusyDlg(QWidget* parent, const QString& text);
+
+signals:
+    void CancelRequested();
+
+public slots:
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+};
+
+// What one exchange run through RunExchange came to.
+struct exchange_outcome {
+    int result = 0;          // the library call's answer
+    int error = 0;           // errno after a failure
+    QString reason;          // the last-error text after a failure
+    bool cancelled = false;  // Cancel broke it off; the connection was closed
+};
+
+// Runs one exchange on the document's connection on a worker, behind the
+// busy window, while the GUI thread goes on serving events. Cancel breaks
+// the exchange off at once and closes the connection as a lost one.
+exchange_outcome RunExchange(QWidget* parent, CVelkadmDoc* document, const QString& text,
+                             std::function<int(config_store* connection)> exchange);
+
+// Closes a connection whose exchange was broken off mid-message, without a
+// question, as when the appliance has gone.
+void CloseBrokenConnection(CVelkadmDoc* document);

@@ -14,7 +14,6 @@
 #include "rmc/rmc_admin.h"
 #include "shell/connection_worker.h"
 #include "shell/velkadm_doc.h"
-#include "shell/velkadm_view.h"
 #include "uikit/data_exchange.h"
 #include "uikit/ddx.h"
 #include "uikit/message_sink.h"
@@ -271,8 +270,7 @@ void CHostReachabilityDlg::OnWorkerDone()
     if (broken) {
         // Broken off mid-message: the link is out of step and goes.
         m_pConnection = nullptr;
-        if (g_pView)
-            g_pView->ForcedLogOff();
+        CloseBrokenConnection(m_pDocument);
     }
     if (!result && !broken)
         AfxMessageBox(LoadResString(m_bPing ? IDS_PING_FAILED : IDS_TRACE_FAILED) + QLatin1Char('\n') + reason,

@@ -1,21 +1,17 @@
 // message_log_panel.cpp -- the appliance's message log.
 #include "shell/message_log_panel.h"
 
-#include <QCloseEvent>
 #include <QLabel>
-#include <QPushButton>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextEdit>
-#include <QVBoxLayout>
 
 #include "rmc/rmc_admin.h"
 #include "shell/connection_worker.h"
 #include "shell/velkadm_doc.h"
-#include "shell/velkadm_view.h"
 
 namespace {
 
@@ -35,30 +31,10 @@ int log_line(const char* line, void* user)
 
 // ---- the wait window ----
 
-CLogLoadingDlg::CLogLoadingDlg(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+CLogLoadingDlg::CLogLoadingDlg(QWidget* parent) : CBusyDlg(parent, QStringLiteral("Loading log messages from firewall."))
 {
     setObjectName(ControlName(IDD_LOG_LOADING));
-    auto* layout = new QVBoxLayout(this);
-    auto* text = new QLabel(QStringLiteral("Loading log messages from firewall."), this);
-    text->setTextFormat(Qt::PlainText);
-    layout->addWidget(text);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(ControlName(2));
-    layout->addWidget(cancel, 0, Qt::AlignHCenter);
-    connect(cancel, &QPushButton::clicked, this, &CLogLoadingDlg::reject);
-    // Nothing else may use the connection while the log is read.
-    setWindowModality(Qt::ApplicationModal);
-}
-
-void CLogLoadingDlg::reject()
-{
-    emit CancelRequested();
-}
-
-void CLogLoadingDlg::closeEvent(QCloseEvent* event)
-{
-    event->ignore();
-    emit CancelRequested();
+    setWindowFlag(Qt::FramelessWindowHint);
 }
 
 // ---- the panel ----
@@ -216,6 +192,6 @@ void CMessageLogPanel::OnLogDone()
     m_bFetching = 0;
     // A read broken off mid-message leaves the link out of step: it goes,
     // with the notice of a lost connection.
-    if (broken && g_pView)
-        g_pView->ForcedLogOff();
+    if (broken)
+        CloseBrokenConnection(m_pDocument);
 }

@@ -4,14 +4,13 @@
 #pragma once
 
 #include <QColor>
-#include <QDialog>
 #include <QString>
 
 #include <cstdint>
 
+#include "shell/connection_worker.h"
 #include "shell/section_panel.h"
 
-class CConnectionWorker;
 class QTextEdit;
 
 constexpr int IDD_MESSAGE_LOG_PANEL = 270;
@@ -23,19 +22,10 @@ constexpr int LOG_TAB_STOP_2 = 2600;
 
 // "Loading log messages from firewall." with Cancel, which only asks the
 // reader to stop: the window stays until the fetch has ended.
-class CLogLoadingDlg : public QDialog {
+class CLogLoadingDlg : public CBusyDlg {
     Q_OBJECT
 public:
     explicit CLogLoadingDlg(QWidget* parent);
-
-signals:
-    void CancelRequested();
-
-public slots:
-    void reject() override;
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
 };
 
 class CMessageLogPanel : public CSectionPanel {
