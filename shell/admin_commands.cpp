@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <string>
 #include <cstring>
 #include <ctime>
 
@@ -205,8 +206,10 @@ void CVelkadmView::OnUpdateRuntime()
     if (AfxMessageBox(IDS_CONFIRM_UPDATE_RUNTIME, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES ||
         !connection.Get())
         return;
+    // The worker gets its own copy of the name, no Qt data shared with it.
+    const std::string name = path.toStdString();
     const exchange_outcome uploaded =
-        ask_appliance(this, [path](config_store* store) { return runtime_upload(store, path.constData()); });
+        ask_appliance(this, [name](config_store* store) { return runtime_upload(store, name.c_str()); });
     if (uploaded.cancelled) {
         AfxMessageBox(IDS_CANCELLED, MB_ICONEXCLAMATION);
         return;

@@ -26,7 +26,8 @@ CConnectionWorker::CConnectionWorker(CVelkadmDoc* document, config_store* connec
         if (m_bRunning)
             Interrupt();
     });
-    connect(this, &CConnectionWorker::Ended, this, &CConnectionWorker::OnEnded, Qt::QueuedConnection);
+    m_Poll.setInterval(POLL_MS);
+    connect(&m_Poll, &QTimer::timeout, this, &CConnectionWorker::OnPoll);
 }
 
 CConnectionWorker::~CConnectionWorker()
@@ -44,6 +45,11 @@ bool CConnectionWorker::Start(job work)
     m_bInterrupted = false;
     m_nResult = 0;
     m_strError.clear();
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_Posted.clear();
+        m_bWorkerDone = false;
+    }
     // Nothing may close the connection under the worker.
     if (m_pDocument) {
         m_pDocument->m_nConnectionUsers++;
@@ -58,13 +64,15 @@ bool CConnectionWorker::Start(job work)
             m_strWorkerError = result ? std::string() : rmc_last_error_text();
             m_nWorkerError = result ? 0 : error;
             m_nWorkerResult = result;
-            emit Ended();
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_bWorkerDone = true;
         });
     } catch (const std::system_error&) {
         m_bRunning = false;
         Release();
         return false;
     }
+    m_Poll.start();
     return true;
 }
 
@@ -97,18 +105,35 @@ void CConnectionWorker::Abort()
     OnEnded();
 }
 
-void CConnectionWorker::Post(const QString& text)
+void CConnectionWorker::Post(const char* text)
 {
-    emit Output(text);
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_Posted.emplace_back(text);
+}
+
+void CConnectionWorker::OnPoll()
+{
+    std::deque<std::string> posted;
+    bool done;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        posted.swap(m_Posted);
+        done = m_bWorkerDone;
+    }
+    for (const std::string& text : posted)
+        emit Output(QString::fromLatin1(text));
+    if (done)
+        OnEnded();
 }
 
 void CConnectionWorker::OnEnded()
 {
     if (!m_bRunning)
         return;
-    // The thread has signalled its last: it is returning.
+    // The thread has marked itself done: it is returning.
     if (m_thread.joinable())
         m_thread.join();
+    m_Poll.stop();
     m_StopWait.stop();
     m_bRunning = false;
     m_nResult = m_nWorkerResult;

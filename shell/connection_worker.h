@@ -8,7 +8,9 @@
 #include <QTimer>
 
 #include <atomic>
+#include <deque>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -17,9 +19,10 @@ class CVelkadmDoc;
 
 // Lives on the GUI thread. Start runs the job on a worker thread with the
 // document's connection counted as in use; the job hands texts to the window
-// through Post (a queued signal) and looks at Cancelled between steps. No
-// widget is touched off the GUI thread, and the GUI thread never waits on
-// the worker except in Abort, after the pending exchange has been broken off.
+// through Post and looks at Cancelled between steps. Texts and the end go
+// through a queue under a std::mutex that the GUI thread empties on a short
+// timer, so no Qt object is touched off the GUI thread; the GUI thread never
+// waits on the worker except in Abort, after the exchange was broken off.
 class CConnectionWorker : public QObject {
     Q_OBJECT
 public:
@@ -44,9 +47,9 @@ public:
     // Interrupt, and wait for the thread.
     void Abort();
 
-    // Worker thread.
+    // Worker thread. The text is the appliance's 8-bit bytes.
     bool Cancelled() const { return m_bCancel.load() != 0; }
-    void Post(const QString& text);
+    void Post(const char* text);
 
     // After Finished: the job's answer, and on failure the library's reason.
     int Result() const { return m_nResult; }
@@ -55,13 +58,15 @@ public:
     bool WasInterrupted() const { return m_bInterrupted; }
     config_store* Connection() const { return m_pConnection; }
 
+    // How often the GUI thread takes over what the worker posted.
+    static constexpr int POLL_MS = 20;
+
 signals:
     void Output(const QString& text);
     void Finished();
-    // Internal: the thread is done.
-    void Ended();
 
 private:
+    void OnPoll();
     void OnEnded();
     void Release();
 
@@ -75,10 +80,15 @@ private:
     int m_nResult = 0;
     int m_nError = 0;
     QString m_strError;
-    // Written by the worker before it signals Ended, read after the join.
+    // Written by the worker before it marks itself done, read after the join.
     int m_nWorkerResult = 0;
     int m_nWorkerError = 0;
     std::string m_strWorkerError;
+    // What the worker posted and whether it is done, under the lock.
+    std::mutex m_lock;
+    std::deque<std::string> m_Posted;
+    bool m_bWorkerDone = false;
+    QTimer m_Poll;
     QTimer m_StopWait;
 };
 

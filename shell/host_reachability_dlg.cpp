@@ -10,6 +10,8 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <string>
+
 #include "editors/validators.h"
 #include "rmc/rmc_admin.h"
 #include "shell/connection_worker.h"
@@ -37,7 +39,7 @@ QString history_entry(int n)
 int host_output(const char* text, void* user)
 {
     auto* worker = static_cast<CConnectionWorker*>(user);
-    worker->Post(QString::fromLatin1(text));
+    worker->Post(text);
     return worker->Cancelled() ? 0 : 1;
 }
 
@@ -190,7 +192,8 @@ void CHostReachabilityDlg::OnStart(bool ping)
     connect(m_pThread, &CConnectionWorker::Output, this, &CHostReachabilityDlg::OnOutput);
     connect(m_pThread, &CConnectionWorker::Finished, this, &CHostReachabilityDlg::OnWorkerDone);
     const uint32_t flags = (ping ? 0 : RMC_TRACE_ROUTE) | (m_bResolve ? RMC_TRACE_RESOLVE : 0);
-    const QByteArray host = m_strHost.toLatin1();
+    // The worker gets its own copy of the host, no Qt data shared with it.
+    const std::string host = m_strHost.toLatin1().toStdString();
     m_btnPing->setEnabled(false);
     m_btnTrace->setEnabled(false);
     m_btnCancel->setEnabled(false);
@@ -198,7 +201,7 @@ void CHostReachabilityDlg::OnStart(bool ping)
     m_btnStop->setEnabled(true);
     m_btnStop->setFocus(Qt::OtherFocusReason);
     const bool started = m_pThread->Start([host, flags](CConnectionWorker& worker) {
-        return rmc_host_reachability(worker.Connection(), host.constData(), flags, host_output, &worker);
+        return rmc_host_reachability(worker.Connection(), host.c_str(), flags, host_output, &worker);
     });
     if (!started) {
         delete m_pThread;

@@ -23,7 +23,7 @@ constexpr int LAST_RED_SEVERITY = 4;
 int log_line(const char* line, void* user)
 {
     auto* worker = static_cast<CConnectionWorker*>(user);
-    worker->Post(QString::fromLatin1(line));
+    worker->Post(line);
     return worker->Cancelled() ? 0 : 1;
 }
 

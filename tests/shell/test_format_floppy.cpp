@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QtTest>
 
 #include <atomic>
@@ -68,6 +69,9 @@ class TestFormatFloppy : public QObject {
     Q_OBJECT
 
 private slots:
+    // Qt paints large windows on its thread pool; one pool thread keeps that
+    // work in one place, which the thread checker follows.
+    void initTestCase() { QThreadPool::globalInstance()->setMaxThreadCount(1); }
     void cleanup() { sector_set_fault(nullptr); }
 
     void formatsAnImageTheCheckersAccept_data()

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QThreadPool>
 #include <QtTest>
 
 #include "config/bytes.h"
@@ -83,6 +84,9 @@ class TestHostReachability : public QObject {
     Q_OBJECT
 
 private slots:
+    // Qt paints large windows on its thread pool; one pool thread keeps that
+    // work in one place, which the thread checker follows.
+    void initTestCase() { QThreadPool::globalInstance()->setMaxThreadCount(1); }
     void pingOutputAndHistory()
     {
         ViewFixture f;

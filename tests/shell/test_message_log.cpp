@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QThreadPool>
 #include <QtTest>
 
 #include "config/bytes.h"
@@ -77,6 +78,9 @@ class TestMessageLog : public QObject {
     Q_OBJECT
 
 private slots:
+    // Qt paints large windows on its thread pool; one pool thread keeps that
+    // work in one place, which the thread checker follows.
+    void initTestCase() { QThreadPool::globalInstance()->setMaxThreadCount(1); }
     void severityOfALine_data()
     {
         QTest::addColumn<QString>("line");
