@@ -193,6 +193,27 @@ private slots:
         QTest::qWait(50);
     }
 
+    void aLostConnectionEndsTheFetch()
+    {
+        ViewFixture f;
+        QVERIFY(f.connect_appliance());
+        f.appliance->set_log(numbered_lines(60));
+        // The first page comes whole; the appliance goes away in the second.
+        FakeAppliance::Misbehaviour fine;
+        f.appliance->misbehave(fine, RMC_CMD_READ_LINES, 1);
+        FakeAppliance::Misbehaviour gone;
+        gone.close_after = 300;
+        f.appliance->misbehave(gone, RMC_CMD_READ_LINES, 1);
+        f.click(NODE_MESSAGE_LOG);
+        auto* panel = f.panel_as<CMessageLogPanel>();
+        QVERIFY(panel);
+        QTRY_VERIFY_WITH_TIMEOUT(!panel->IsBusy(), 10000);
+        // What came stays, without a message; the console then logs off.
+        QCOMPARE(shown(panel).size(), 20);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.doc()->m_pConnection, 5000);
+        QVERIFY(f.sink.Texts().isEmpty());
+    }
+
     void offlineShowsNothing()
     {
         ViewFixture f;
