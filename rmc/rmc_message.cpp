@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -70,40 +71,81 @@ bool refuse_broken(const rmc_channel& ch, outcome& out)
     return false;
 }
 
-// Sends one enciphered piece in chunks. On failure errno says why.
+using clock_point = std::chrono::steady_clock::time_point;
+
+// The time a reply of `bytes` may take on top of the reply wait, at the
+// floor rate.
+std::chrono::milliseconds trickle_allowance(uint64_t bytes)
+{
+    return std::chrono::milliseconds((bytes * 1000 + RMC_FLOOR_RATE - 1) / RMC_FLOOR_RATE);
+}
+
+clock_point reply_deadline(uint64_t bytes)
+{
+    return std::chrono::steady_clock::now() + std::chrono::milliseconds(rmc_reply_wait()) + trickle_allowance(bytes);
+}
+
+// One wait's limit: the reply wait, or less when the deadline comes first;
+// 0 once it has passed.
+int wait_left(clock_point deadline)
+{
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    if (left <= 0)
+        return 0;
+    return left < rmc_reply_wait() ? static_cast<int>(left) : rmc_reply_wait();
+}
+
+// Sends one enciphered piece in chunks. Each chunk must be taken within the
+// reply wait, as each chunk of a reply must come within it: an appliance
+// that stops reading cannot hold the connection for ever. On failure errno
+// says why.
 bool send_piece(const rmc_channel& ch, const uint8_t* data, size_t length)
 {
     size_t done = 0;
     while (done < length) {
-        int w = sock_wait(ch.socket, POLLOUT, -1, ch.wakes);
-        if (w == SOCK_WOKEN) {
-            errno = ECANCELED;
-            return false;
+        const size_t want = length - done < RMC_CHUNK_SIZE ? length - done : RMC_CHUNK_SIZE;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(rmc_reply_wait());
+        size_t sent = 0;
+        while (sent < want) {
+            const int limit = wait_left(deadline);
+            int w = limit > 0 ? sock_wait(ch.socket, POLLOUT, limit, ch.wakes) : SOCK_TIMED_OUT;
+            if (w == SOCK_WOKEN) {
+                errno = ECANCELED;
+                return false;
+            }
+            if (w == SOCK_TIMED_OUT) {
+                errno = SOCK_ERR_REPLY_WAIT;
+                rmc_notify(0, 0);
+                return false;
+            }
+            if (w != SOCK_READY)
+                return false;
+            ssize_t n = sock_send_some(ch.socket, data + done + sent, want - sent);
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+                continue;
+            if (n <= 0) {
+                if (n == 0 || errno == 0)
+                    errno = EIO;
+                rmc_notify(0, 0);
+                return false;
+            }
+            sent += static_cast<size_t>(n);
         }
-        if (w != SOCK_READY)
-            return false;
-        size_t want = length - done < RMC_CHUNK_SIZE ? length - done : RMC_CHUNK_SIZE;
-        ssize_t n = sock_send_some(ch.socket, data + done, want);
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
-            continue;
-        if (n <= 0) {
-            if (n == 0 || errno == 0)
-                errno = EIO;
-            rmc_notify(0, 0);
-            return false;
-        }
-        done += static_cast<size_t>(n);
+        done += sent;
     }
     return true;
 }
 
-// Receives `count` enciphered bytes into `dest` and deciphers them there.
-bool receive_piece(const rmc_channel& ch, uint8_t* dest, size_t count, outcome& out)
+// Receives `count` enciphered bytes into `dest` and deciphers them there;
+// each chunk within the reply wait, and all of them by the deadline.
+bool receive_piece(const rmc_channel& ch, uint8_t* dest, size_t count, outcome& out, clock_point deadline)
 {
     size_t done = 0;
     errno = 0;
     while (done < count) {
-        int w = sock_wait(ch.socket, POLLIN, rmc_reply_wait(), ch.wakes);
+        const int limit = wait_left(deadline);
+        int w = limit > 0 ? sock_wait(ch.socket, POLLIN, limit, ch.wakes) : SOCK_TIMED_OUT;
         if (w == SOCK_WOKEN) {
             errno = ECANCELED;
             out.text("The exchange with the appliance was stopped.");
@@ -174,7 +216,7 @@ bool text_is_blank(const char* s, size_t n)
 }
 
 // Receives one body of the announced length into a fresh buffer.
-bool receive_body(const rmc_channel& ch, uint32_t length, uint8_t** body, outcome& out)
+bool receive_body(const rmc_channel& ch, uint32_t length, uint8_t** body, outcome& out, clock_point deadline)
 {
     *body = nullptr;
     if (length == 0)
@@ -184,7 +226,7 @@ bool receive_body(const rmc_channel& ch, uint32_t length, uint8_t** body, outcom
         errno = ENOMEM;
         return false;
     }
-    if (!receive_piece(ch, p, length, out)) {
+    if (!receive_piece(ch, p, length, out, deadline)) {
         std::free(p);
         return false;
     }
@@ -399,8 +441,11 @@ int rmc_channel_receive(const rmc_channel& ch, rmc_message* m, int flags, bool* 
     if (refuse_broken(ch, out))
         return out.finish(0);
 
+    // A reply that trickles in is bounded as a whole: the reply wait, plus
+    // what it announces at the floor rate.
+    clock_point deadline = reply_deadline(RMC_HEADER_SIZE);
     uint8_t header[RMC_HEADER_SIZE];
-    if (!receive_piece(ch, header, sizeof header, out)) {
+    if (!receive_piece(ch, header, sizeof header, out, deadline)) {
         out_of_step(ch);
         return out.finish(0);
     }
@@ -434,12 +479,13 @@ int rmc_channel_receive(const rmc_channel& ch, rmc_message* m, int flags, bool* 
         out_of_step(ch);
         return out.finish(0);
     }
-    if (!receive_body(ch, reply.length1, &m->body1, out)) {
+    deadline += trickle_allowance(static_cast<uint64_t>(reply.length1) + reply.length2);
+    if (!receive_body(ch, reply.length1, &m->body1, out, deadline)) {
         out_of_step(ch);
         return out.finish(0);
     }
     m->length1 = reply.length1;
-    if (!receive_body(ch, reply.length2, &m->body2, out)) {
+    if (!receive_body(ch, reply.length2, &m->body2, out, deadline)) {
         out_of_step(ch);
         return out.finish(0);
     }
@@ -488,6 +534,6 @@ int rmc_receive_bytes(int socket, void* destination, size_t count, const uint8_t
 {
     return with_key(socket, key, [&](const rmc_channel& ch) {
         outcome out;
-        return receive_piece(ch, static_cast<uint8_t*>(destination), count, out) ? 1 : 0;
+        return receive_piece(ch, static_cast<uint8_t*>(destination), count, out, reply_deadline(count)) ? 1 : 0;
     });
 }

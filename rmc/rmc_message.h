@@ -33,8 +33,13 @@ constexpr size_t RMC_CHUNK_SIZE = 32256;
 // hostile length is refused before anything is allocated.
 constexpr uint32_t RMC_MAX_BODY = 16u << 20;
 
-// The wait for each chunk of a reply, unless a setting says otherwise.
+// The wait for each chunk of a reply, and for each chunk of a request to be
+// taken, unless a setting says otherwise.
 constexpr int RMC_DEFAULT_REPLY_WAIT_MS = 60000;
+// The slowest a whole reply may arrive, in bytes a second: a reply must be
+// complete within the reply wait plus its announced length at this rate,
+// however it trickles.
+constexpr uint64_t RMC_FLOOR_RATE = 1024;
 
 // The link's own texts for what the system would only number: a peer that
 // went away (whatever the socket calls it: end of file, a broken pipe, a

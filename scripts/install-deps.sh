@@ -7,6 +7,7 @@ packages=(
     build-essential cmake ninja-build ccache clang libclang-rt-14-dev
     libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libssl-dev
     qt6-base-dev fonts-dejavu-core
+    dosfstools mtools
 )
 
 missing=()

@@ -3,14 +3,19 @@
 #include <QFileDialog>
 
 #include <cerrno>
+#include <functional>
+#include <string>
 #include <cstring>
 #include <ctime>
 
 #include "rmc/rmc_admin.h"
 #include "rmc/runtime.h"
+#include "platform/socket.h"
 #include "shell/config_source_dlg.h"
+#include "shell/connection_worker.h"
 #include "shell/email_summary_dlg.h"
 #include "shell/format_floppy.h"
+#include "shell/host_reachability_dlg.h"
 #include "shell/interfaces_dlg.h"
 #include "shell/message_helpers.h"
 #include "shell/product_version.h"
@@ -51,44 +56,71 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Every exchange that waits on the appliance runs behind the busy window.
+exchange_outcome ask_appliance(CVelkadmView* view, std::function<int(config_store*)> exchange)
+{
+    return RunExchange(view, view->GetDocument(), QStringLiteral("Waiting for the Velk Box..."), std::move(exchange));
+}
+
+// A failed request's own text and the reason; nothing after a Cancel, which
+// has closed the connection with its notice.
+void report_failure(const exchange_outcome& outcome, int string_id)
+{
+    if (outcome.cancelled)
+        AfxMessageBox(IDS_CANCELLED, MB_ICONEXCLAMATION);
+    else
+        AfxMessageBox(LoadResString(string_id) + QLatin1Char('\n') + outcome.reason, MB_ICONEXCLAMATION);
+}
+
+}  // namespace
+
 void CVelkadmView::OnSetDateTime()
 {
     CConnectionUse connection(GetDocument());
     if (!connection.Get())
         return;
     int64_t now = -1;
-    {
-        CWaitCursor wait;
-        now = rmc_get_clock(connection.Get());
+    const exchange_outcome read = ask_appliance(this, [&now](config_store* store) {
+        now = rmc_get_clock(store);
+        return 1;
+    });
+    if (read.cancelled) {
+        report_failure(read, IDS_SET_TIME_FAILED);
+        return;
     }
     // A clock that cannot be read is not reported: the dialog starts from ours.
     if (now == -1)
         now = static_cast<int64_t>(std::time(nullptr));
     CSetDateTimeDlg dialog(now, this);
-    if (DoModal(dialog) != QDialog::Accepted)
+    if (DoModal(dialog) != QDialog::Accepted || !connection.Get())
         return;
-    CWaitCursor wait;
-    if (!rmc_set_clock(connection.Get(), dialog.m_time))
-        ShowErrorMessage(IDS_SET_TIME_FAILED);
+    const int64_t time = dialog.m_time;
+    const exchange_outcome set =
+        ask_appliance(this, [time](config_store* store) { return rmc_set_clock(store, time) ? 1 : 0; });
+    if (!set.result)
+        report_failure(set, IDS_SET_TIME_FAILED);
 }
 
 namespace {
 
-void halt_or_reboot(CVelkadmDoc* document, bool reboot)
+void halt_or_reboot(CVelkadmView* view, bool reboot)
 {
+    CVelkadmDoc* document = view->GetDocument();
     if (!document || !document->m_pConnection)
         return;
     const unsigned style = MB_OKCANCEL | MB_ICONSTOP | MB_DEFBUTTON2;
     if (AfxMessageBox(reboot ? IDS_CONFIRM_REBOOT : IDS_CONFIRM_HALT, style) != IDOK)
         return;
-    uint32_t result = 0;
+    exchange_outcome outcome;
     {
         CConnectionUse connection(document);
-        CWaitCursor wait;
-        result = rmc_halt_or_reboot(connection.Get(), reboot ? 1 : 0);
+        outcome = ask_appliance(
+            view, [reboot](config_store* store) { return rmc_halt_or_reboot(store, reboot ? 1 : 0) ? 1 : 0; });
     }
-    if (!result) {
-        ShowErrorMessage(reboot ? IDS_REBOOT_FAILED : IDS_HALT_FAILED);
+    if (!outcome.result) {
+        report_failure(outcome, reboot ? IDS_REBOOT_FAILED : IDS_HALT_FAILED);
         return;
     }
     // The appliance goes away: the connection ends, the configuration stays.
@@ -101,12 +133,12 @@ void halt_or_reboot(CVelkadmDoc* document, bool reboot)
 
 void CVelkadmView::OnHalt()
 {
-    halt_or_reboot(GetDocument(), false);
+    halt_or_reboot(this, false);
 }
 
 void CVelkadmView::OnReboot()
 {
-    halt_or_reboot(GetDocument(), true);
+    halt_or_reboot(this, true);
 }
 
 void CVelkadmView::OnInterfaces()
@@ -116,19 +148,19 @@ void CVelkadmView::OnInterfaces()
         return;
     iface_rec table[NETINFO_MAX_INTERFACES];
     std::memset(table, 0, sizeof table);
-    {
-        CWaitCursor wait;
-        if (!rmc_get_interfaces(connection.Get(), table)) {
-            ShowErrorMessage(IDS_GET_IFACES_FAILED);
-            return;
-        }
+    const exchange_outcome got =
+        ask_appliance(this, [&table](config_store* store) { return rmc_get_interfaces(store, table); });
+    if (!got.result) {
+        report_failure(got, IDS_GET_IFACES_FAILED);
+        return;
     }
     CInterfacesDlg dialog(table, this);
-    if (DoModal(dialog) != QDialog::Accepted)
+    if (DoModal(dialog) != QDialog::Accepted || !connection.Get())
         return;
-    CWaitCursor wait;
-    if (!rmc_set_interfaces(connection.Get(), table))
-        ShowErrorMessage(IDS_SET_IFACES_FAILED);
+    const exchange_outcome set =
+        ask_appliance(this, [&table](config_store* store) { return rmc_set_interfaces(store, table) ? 1 : 0; });
+    if (!set.result)
+        report_failure(set, IDS_SET_IFACES_FAILED);
 }
 
 void CVelkadmView::OnEmailConfiguration()
@@ -138,13 +170,14 @@ void CVelkadmView::OnEmailConfiguration()
     if (!connection.Get())
         return;
     CEmailSummaryDlg dialog(document->m_Config, this);
-    if (DoModal(dialog) != QDialog::Accepted)
+    if (DoModal(dialog) != QDialog::Accepted || !connection.Get())
         return;
     email_request_rec request;
     dialog.BuildRequest(&request);
-    CWaitCursor wait;
-    if (!rmc_email_configuration(connection.Get(), &request))
-        ShowErrorMessage(IDS_EMAIL_FAILED);
+    const exchange_outcome sent = ask_appliance(
+        this, [&request](config_store* store) { return rmc_email_configuration(store, &request) ? 1 : 0; });
+    if (!sent.result)
+        report_failure(sent, IDS_EMAIL_FAILED);
 }
 
 void CVelkadmView::OnUpdateRuntime()
@@ -170,23 +203,27 @@ void CVelkadmView::OnUpdateRuntime()
             return;
         }
     }
-    if (AfxMessageBox(IDS_CONFIRM_UPDATE_RUNTIME, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+    if (AfxMessageBox(IDS_CONFIRM_UPDATE_RUNTIME, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES ||
+        !connection.Get())
         return;
-    int uploaded = 0;
-    QString reason;
-    {
-        CWaitCursor wait;
-        uploaded = runtime_upload(connection.Get(), path.constData());
-        // The link's texts and the appliance's own message, as every command
-        // shows them; the format brings its own full stop.
-        if (!uploaded)
-            reason = QString::fromLatin1(rmc_last_error_text());
+    // The worker gets its own copy of the name, no Qt data shared with it.
+    const std::string name = path.toStdString();
+    const exchange_outcome uploaded =
+        ask_appliance(this, [name](config_store* store) { return runtime_upload(store, name.c_str()); });
+    if (uploaded.cancelled) {
+        AfxMessageBox(IDS_CANCELLED, MB_ICONEXCLAMATION);
+        return;
     }
-    if (!uploaded) {
+    if (!uploaded.result) {
+        // The real failure: the appliance's own words, or the link's text of
+        // the error number.
+        QString reason = uploaded.reason.trimmed();
+        if (reason.isEmpty())
+            reason = QString::fromLocal8Bit(sock_error_text(uploaded.error));
         if (reason.endsWith(QLatin1Char('.')))
             reason.chop(1);
-        const QString text = LoadResString(IDS_RUNTIME_UPDATE_FAILED).replace(QLatin1String("%s"), reason);
-        AfxMessageBox(text, MB_ICONEXCLAMATION);
+        AfxMessageBox(LoadResString(IDS_RUNTIME_UPDATE_FAILED).replace(QLatin1String("%s"), reason),
+                      MB_ICONEXCLAMATION);
         return;
     }
     AfxMessageBox(IDS_RUNTIME_UPDATED, MB_ICONINFORMATION);
@@ -202,4 +239,30 @@ void CVelkadmView::OnUpdateUpdateRuntime(CCmdUI* ui)
 void CVelkadmView::OnFormatFloppy(int drive)
 {
     ReportFormatResult(FormatFloppyDrive(this, drive, 0, 1));
+}
+
+namespace {
+
+void run_host_reachability(CVelkadmView* view, bool ping)
+{
+    CVelkadmDoc* document = view->GetDocument();
+    if (!document || !document->m_pConnection)
+        return;
+    CHostReachabilityDlg dialog(view);
+    dialog.m_pDocument = document;
+    dialog.m_pConnection = document->m_pConnection;
+    dialog.m_bPing = ping;
+    DoModal(dialog);
+}
+
+}  // namespace
+
+void CVelkadmView::OnPing()
+{
+    run_host_reachability(this, true);
+}
+
+void CVelkadmView::OnTraceRoute()
+{
+    run_host_reachability(this, false);
 }

@@ -22,6 +22,7 @@
 #include "reports/summary.h"
 #include "reports/verify_report.h"
 #include "rmc/rmc_admin.h"
+#include "shell/connection_worker.h"
 #include "shell/panel_factory.h"
 #include "shell/ui_helpers.h"
 #include "shell/velkadm_doc.h"
@@ -164,10 +165,13 @@ bool CHtmlPagePanel::WriteReportPage(const QString& path)
         write_foot(out);
     } else if (document && document->m_pConnection) {
         char* text = nullptr;
-        document->m_nConnectionUsers++;
-        const int got = rmc_get_report(document->m_pConnection, static_cast<uint32_t>(m_nReportId), &text);
-        document->m_nConnectionUsers--;
-        if (got && text)
+        // A slow appliance keeps only the busy window waiting, with Cancel.
+        const uint32_t number = static_cast<uint32_t>(m_nReportId);
+        const exchange_outcome got = RunExchange(this, document, QStringLiteral("Getting the report from the Velk Box..."),
+                                                 [number, &text](config_store* store) {
+                                                     return rmc_get_report(store, number, &text);
+                                                 });
+        if (got.result && text)
             std::fputs(text, out);
         else
             std::fputs("<html>Error getting report.</html>\n", out);

@@ -28,6 +28,7 @@
 #include "editors/tunnels_panel.h"
 #include "editors/vpn_panel.h"
 #include "shell/html_page_panel.h"
+#include "shell/message_log_panel.h"
 #include "uikit/res_strings.h"
 
 CSectionPanel* CreateSectionPanel(int template_id, const QString& title, QWidget* parent)
@@ -90,6 +91,8 @@ CSectionPanel* CreateSectionPanel(int template_id, const QString& title, QWidget
         return new CNetworkInfoPanel(parent);
     case IDD_VPN_PANEL:
         return new CVpnPanel(parent);
+    case IDD_MESSAGE_LOG_PANEL:
+        return new CMessageLogPanel(parent);
     default:
         return new CPlaceholderPanel(template_id, title, parent);
     }

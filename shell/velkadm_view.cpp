@@ -102,6 +102,8 @@ CVelkadmView::CVelkadmView(QWidget* parent) : CView(parent), m_Nodes(MakeSection
     MapCommand(ID_ADMIN_HALT, [this] { OnHalt(); });
     MapCommand(ID_ADMIN_REBOOT, [this] { OnReboot(); });
     MapCommand(ID_ADMIN_INTERFACES, [this] { OnInterfaces(); });
+    MapCommand(ID_ADMIN_PING, [this] { OnPing(); });
+    MapCommand(ID_ADMIN_TRACE_ROUTE, [this] { OnTraceRoute(); });
     MapCommand(ID_EMAIL_CONFIGURATION, [this] { OnEmailConfiguration(); });
     MapCommand(ID_ADMIN_UPDATE_RUNTIME, [this] { OnUpdateRuntime(); });
     MapUpdate(ID_ADMIN_UPDATE_RUNTIME, [this](CCmdUI* ui) { OnUpdateUpdateRuntime(ui); });
@@ -405,9 +407,10 @@ void CVelkadmView::OnUpdateFileSave(CCmdUI* ui)
 
 void CVelkadmView::OnUpdateOnline(CCmdUI* ui)
 {
-    // With a connection the command is there exactly when it has a handler.
+    // With a connection the command is there exactly when it has a handler;
+    // not while a worker is using the connection.
     CVelkadmDoc* document = GetDocument();
-    if (!document || !document->m_pConnection)
+    if (!document || !document->m_pConnection || ConnectionBusy())
         ui->Enable(false);
 }
 

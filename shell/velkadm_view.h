@@ -91,6 +91,12 @@ public:
     void OnUpdateUpdateRuntime(CCmdUI* ui);
     void OnFormatFloppy(int drive);
     int OnConnectionClosed(uintptr_t socket, uint32_t event);
+    // Closes the connection without a question, as when the appliance has
+    // gone (also after an exchange was broken off mid-message).
+    void ForcedLogOff();
+    // The Administration menu's Ping and Trace Route.
+    void OnPing();
+    void OnTraceRoute();
 
     // File > Print, Print Direct and Print Preview print the configuration
     // summary through the framework's steps below.
@@ -127,7 +133,6 @@ private:
     bool ConnectionBusy() const;
     void WatchConnection();
     void OnSocketActivated();
-    void ForcedLogOff();
     static void ConnectionNotice(uintptr_t socket, uint32_t event, void* user);
 
     QTimer m_WatchTimer;

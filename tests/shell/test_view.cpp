@@ -291,11 +291,12 @@ private slots:
         QTRY_VERIFY(!f.doc()->m_pConnection);
         QVERIFY(f.sink.Texts().isEmpty());
 
-        // Log Off, too, is carried out once the worker is done; it asks then.
-        // (A whole transfer turns the commands off altogether.)
+        // While a worker uses the connection Log Off is off; one asked for
+        // all the same is carried out once the worker is done, and asks then.
         QVERIFY(f.connect_appliance());
         f.doc()->m_nConnectionUsers = 1;
-        QVERIFY(f.run(ID_LOGOFF));
+        QVERIFY(!f.enabled(ID_LOGOFF));
+        f.view()->OnLogOff();
         QTest::qWait(300);
         QVERIFY(f.doc()->m_pConnection);
         QVERIFY(f.sink.Texts().isEmpty());
