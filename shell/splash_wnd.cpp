@@ -94,7 +94,9 @@ void CSplashWnd::HideSplashScreen()
         return;
     c_pSplashWnd = nullptr;
     splash->m_timer.stop();
-    splash->hide();
+    // Closed, not only hidden: that lets go of its platform window, so the
+    // keyboard goes back to the frame.
+    splash->close();
     // Deleted later, not at once: this may run inside one of its own events.
     // A window of its own (a message box that took the splash for its parent
     // while it was the active window) must not go with it: the splash then
