@@ -15,6 +15,7 @@
 #include "shell/velkadm_app.h"
 #include "tests/shell/test_view_fixture.h"
 #include "tests/support/fake_store.h"
+#include "tests/uikit/support/focused_keys.h"
 
 namespace {
 
@@ -241,15 +242,21 @@ private slots:
         app->m_IpMru.clear();
         app->m_IpMru.Add("10.9.9.9");
         f.click(NODE_REMOTE_LOGGING);
+        f.frame()->show();
+        f.frame()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.frame()));
         QComboBox* server = f.control<QComboBox>(IDC_LOG_SERVER);
-        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
-        QApplication::sendEvent(server, &in);
+        // A click into the server's field fills its list from the history.
+        QTest::mouseClick(server->lineEdit(), Qt::LeftButton);
+        QTRY_VERIFY(server->lineEdit()->hasFocus());
         QCOMPARE(server->count(), 1);
         QCOMPARE(server->itemText(0), QString("10.9.9.9"));
         QCOMPARE(server->currentText(), QString("10.1.2.3"));
-        server->setEditText("10.4.4.4");
-        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(server, &out);
+        // What is typed joins the history when Tab moves on.
+        server->lineEdit()->selectAll();
+        TypeKeys("10.4.4.4");
+        PressKey(Qt::Key_Tab);
+        QTRY_VERIFY(!server->lineEdit()->hasFocus());
         QVERIFY(app->m_IpMru.contains("10.4.4.4"));
     }
 
