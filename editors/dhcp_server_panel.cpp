@@ -110,14 +110,12 @@ CIPAddress loose_address(const QString& text)
 
 void show_address(CIPAddressCtrl* control, const CIPAddress& address)
 {
-    control->SetAddress(address.m_Address[0], address.m_Address[1], address.m_Address[2], address.m_Address[3]);
+    ShowAddress(control, address);
 }
 
 uint32_t read_address(const CIPAddressCtrl* control)
 {
-    CIPAddress address;
-    control->GetAddress(address.m_Address[0], address.m_Address[1], address.m_Address[2], address.m_Address[3]);
-    return address.GetValue();
+    return ReadAddress(control).GetValue();
 }
 
 QLabel* make_label(QWidget* parent, int id, const QString& text, QWidget* buddy)

@@ -130,14 +130,12 @@ QByteArray section_bytes(const dnss_rec& dnss)
 
 void show_address(CIPAddressCtrl* control, const CIPAddress& address)
 {
-    control->SetAddress(address.m_Address[0], address.m_Address[1], address.m_Address[2], address.m_Address[3]);
+    ShowAddress(control, address);
 }
 
 CIPAddress read_address(const CIPAddressCtrl* control)
 {
-    CIPAddress address;
-    control->GetAddress(address.m_Address[0], address.m_Address[1], address.m_Address[2], address.m_Address[3]);
-    return address;
+    return ReadAddress(control);
 }
 
 QString item_text(const CClickListCtrl* list, int item, int column)

@@ -5,6 +5,7 @@
 
 #include "config/bytes.h"
 #include "editors/validators.h"
+#include "uikit/ip_address_edit.h"
 
 bool ParseStoredAddress(std::string_view text, uint8_t parts[4])
 {
@@ -81,4 +82,16 @@ QString CIPAddress::GetText() const
 QString CIPAddress::GetGridText() const
 {
     return QString::asprintf("%3d.%3d.%3d.%3d", m_Address[0], m_Address[1], m_Address[2], m_Address[3]);
+}
+
+void ShowAddress(CIPAddressCtrl* control, const CIPAddress& address)
+{
+    control->SetAddress(address.m_Address[0], address.m_Address[1], address.m_Address[2], address.m_Address[3]);
+}
+
+CIPAddress ReadAddress(const CIPAddressCtrl* control)
+{
+    CIPAddress address;
+    control->GetAddress(address.m_Address[0], address.m_Address[1], address.m_Address[2], address.m_Address[3]);
+    return address;
 }

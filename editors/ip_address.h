@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+class CIPAddressCtrl;
+
 // The storing conversion of an address text: four decimal parts of 0 to 255
 // joined by dots, blanks allowed around each part (the grid-cell form pads
 // with them); the empty text is 0.0.0.0. Octal, hexadecimal and short forms
@@ -38,3 +40,8 @@ public:
 
     uint8_t m_Address[4] = {};
 };
+
+// An address shown in, and read from, the four fields of an address control
+// (a blank control reads 0.0.0.0).
+void ShowAddress(CIPAddressCtrl* control, const CIPAddress& address);
+CIPAddress ReadAddress(const CIPAddressCtrl* control);

@@ -144,16 +144,13 @@ QComboBox* make_format_combo(QWidget* parent, int id)
 
 void show_ip(CIPAddressCtrl* control, uint32_t network_value)
 {
-    const CIPAddress address(network_value);
-    control->SetAddress(address.m_Address[0], address.m_Address[1], address.m_Address[2], address.m_Address[3]);
+    ShowAddress(control, CIPAddress(network_value));
 }
 
 // The control's address in network order; a blank control reads 0.0.0.0.
 uint32_t read_ip(const CIPAddressCtrl* control)
 {
-    CIPAddress address;
-    control->GetAddress(address.m_Address[0], address.m_Address[1], address.m_Address[2], address.m_Address[3]);
-    return address.GetValue();
+    return ReadAddress(control).GetValue();
 }
 
 int find_text(const QComboBox* combo, const QString& text, Qt::CaseSensitivity cs)
