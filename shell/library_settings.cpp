@@ -4,10 +4,10 @@
 #include <QByteArray>
 #include <QString>
 
-#include <cctype>
 #include <cstdint>
 
 #include "platform/sector_device.h"
+#include "platform/setting_text.h"
 #include "rmc/rmc_connect.h"
 #include "rmc/rmc_message.h"
 #include "uikit/message_sink.h"
@@ -17,22 +17,6 @@
 namespace {
 
 const QString SETTINGS = QStringLiteral("Settings");
-
-// Exactly size bytes written as 2 * size hexadecimal digits.
-bool parse_hex(const QString& text, uint8_t* out, int size)
-{
-    if (text.size() != 2 * size)
-        return false;
-    for (QChar c : text)
-        if (c.unicode() > 0x7f || !std::isxdigit(c.toLatin1()))
-            return false;
-    QByteArray bytes = QByteArray::fromHex(text.toLatin1());
-    if (bytes.size() != size)
-        return false;
-    for (int i = 0; i < size; i++)
-        out[i] = static_cast<uint8_t>(bytes[i]);
-    return true;
-}
 
 void report_bad(const QString& entry)
 {
@@ -46,7 +30,8 @@ void apply_hex(const CWinApp& app, const QString& entry, size_t size, void (*set
     if (text.isEmpty())
         return;
     uint8_t value[RMC_IV_SIZE > RMC_KEY_USED ? RMC_IV_SIZE : RMC_KEY_USED];
-    if (size <= sizeof value && parse_hex(text, value, static_cast<int>(size)))
+    const QByteArray bytes = text.toLatin1();
+    if (size <= sizeof value && setting_parse_hex(std::string_view(bytes.constData(), bytes.size()), value, size))
         set(value);
     else
         report_bad(entry);
@@ -62,9 +47,9 @@ void ApplyLibrarySettings(const CWinApp& app)
     const QString wait_entry = QStringLiteral("Reply Wait");
     QString text = app.GetProfileString(SETTINGS, wait_entry).trimmed();
     if (!text.isEmpty()) {
-        bool ok = false;
-        int milliseconds = text.toInt(&ok);
-        if (ok && milliseconds > 0)
+        const QByteArray bytes = text.toLatin1();
+        int milliseconds = 0;
+        if (setting_parse_milliseconds(std::string_view(bytes.constData(), bytes.size()), &milliseconds))
             rmc_set_reply_wait(milliseconds);
         else
             report_bad(wait_entry);
@@ -72,8 +57,9 @@ void ApplyLibrarySettings(const CWinApp& app)
 
     const char* const drive_entries[SECTOR_DRIVE_COUNT] = {"Drive A", "Drive B"};
     for (unsigned drive = 0; drive < SECTOR_DRIVE_COUNT; drive++) {
-        QString path = app.GetProfileString(SETTINGS, QString::fromLatin1(drive_entries[drive])).trimmed();
-        if (!path.isEmpty())
-            sector_set_drive_path(drive, path.toLocal8Bit().constData());
+        const QByteArray text = app.GetProfileString(SETTINGS, QString::fromLatin1(drive_entries[drive])).toLocal8Bit();
+        const std::string path = setting_device_path(std::string_view(text.constData(), text.size()));
+        if (!path.empty())
+            sector_set_drive_path(drive, path.c_str());
     }
 }

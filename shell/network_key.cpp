@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string.h>
 
+#include "platform/setting_text.h"
 #include "rmc/md5.h"
 #include "rmc/rmc_connect.h"
 #include "rmc/rmc_message.h"
@@ -39,18 +40,6 @@ QWidget* dialog_parent()
     return app ? app->m_pMainWnd : nullptr;
 }
 
-int hex_digit(QChar c)
-{
-    ushort u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
-}
-
 }  // namespace
 
 QString EncodeNetworkKeyBlock(const uint8_t block[NETKEY_BLOCK_SIZE])
@@ -63,16 +52,8 @@ QString EncodeNetworkKeyBlock(const uint8_t block[NETKEY_BLOCK_SIZE])
 
 bool DecodeNetworkKeyBlock(const QString& text, uint8_t block[NETKEY_BLOCK_SIZE])
 {
-    if (static_cast<size_t>(text.size()) < 2 * NETKEY_BLOCK_SIZE)
-        return false;
-    for (size_t i = 0; i < NETKEY_BLOCK_SIZE; i++) {
-        int high = hex_digit(text[static_cast<qsizetype>(2 * i)]);
-        int low = hex_digit(text[static_cast<qsizetype>(2 * i + 1)]);
-        if (high < 0 || low < 0)
-            return false;
-        block[i] = static_cast<uint8_t>(high << 4 | low);
-    }
-    return true;
+    const QByteArray bytes = text.toLatin1();
+    return setting_parse_hex_prefix(std::string_view(bytes.constData(), bytes.size()), block, NETKEY_BLOCK_SIZE);
 }
 
 int DeriveNetworkKey(const QString& phrase, uint8_t key[16])
