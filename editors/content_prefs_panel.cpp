@@ -249,7 +249,7 @@ void CContentPrefsPanel::OnUpdateNow()
 {
     CWaitCursor wait;
     if (m_pDocument && m_pDocument->m_pConnection)
-        rmc_update_lists_now(m_pDocument->m_pConnection);
+        SectionExchange(m_pDocument, [](config_store* connection) { return rmc_update_lists_now(connection) != 0; });
 }
 
 void CContentPrefsPanel::EnableProxyPort(bool enable)

@@ -840,7 +840,9 @@ bool CDhcpServerPanel::Reload()
     // Read beside the section: a failed read leaves it as it was.
     dhcps_rec& dhcps = m_pDocument->m_Config.dhcps;
     dhcps_rec scratch{};
-    if (!dhcps_load(m_pDocument->m_pConnection, &scratch)) {
+    const bool read =
+        SectionExchange(m_pDocument, [&scratch](config_store* connection) { return dhcps_load(connection, &scratch); });
+    if (!read) {
         dhcps_free(&scratch);
         return false;
     }
@@ -856,6 +858,9 @@ bool CDhcpServerPanel::Save(CDataExchange* pDX)
     if (!m_pDocument)
         return false;
     if (!SendSectionRecord(m_pDocument, m_pDocument->m_Config.dhcps, dhcps_save)) {
+        // A Cancel has let the connection go: nothing to reload from.
+        if (!m_pDocument->m_pConnection)
+            return false;
         // Kept errno for the view's message past the box and the reload.
         const int error = errno;
         AfxMessageBox(QString::fromLatin1(MSG_SAVE_FAILED), MB_OK);

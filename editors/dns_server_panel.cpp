@@ -935,7 +935,9 @@ bool CDnsServerPanel::Reload()
     }
     // Read beside the section: a failed read leaves it as it was.
     dnss_rec scratch{};
-    if (!dnss_load(m_pDocument->m_pConnection, &scratch)) {
+    const bool read =
+        SectionExchange(m_pDocument, [&scratch](config_store* connection) { return dnss_load(connection, &scratch); });
+    if (!read) {
         const int error = errno;
         dnss_free(&scratch);
         errno = error;

@@ -1001,7 +1001,10 @@ bool CFilterBasePanel::Reload()
     // Read beside the section: a failed read leaves it (and the grid) as it was.
     section_list<filter_rec> scratch{};
     scratch.flags = List()->flags;
-    if (!filters_load(m_pDocument->m_pConnection, &m_pDocument->m_Config, m_nFilterType, &scratch)) {
+    const bool read = SectionExchange(m_pDocument, [this, &scratch](config_store* connection) {
+        return filters_load(connection, &m_pDocument->m_Config, m_nFilterType, &scratch);
+    });
+    if (!read) {
         const int error = errno;
         section_list_release(scratch);
         errno = error;

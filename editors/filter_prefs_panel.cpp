@@ -564,12 +564,14 @@ bool CFilterPrefsPanel::Reload()
     // Both read beside the sections before either is replaced.
     filtparms_rec parms = config.filtparms;
     timeouts_rec timeouts = config.timeouts;
-    config_store* connection = m_pDocument->m_pConnection;
-    if (!connection) {
+    if (!m_pDocument->m_pConnection) {
         errno = ENOTCONN;
         return false;
     }
-    if (!filtparms_load(connection, &parms) || !timeouts_load(connection, &timeouts))
+    const bool read = SectionExchange(m_pDocument, [&parms, &timeouts](config_store* connection) {
+        return filtparms_load(connection, &parms) && timeouts_load(connection, &timeouts);
+    });
+    if (!read)
         return false;
     config.filtparms = parms;
     config.timeouts = timeouts;

@@ -509,7 +509,9 @@ bool CVpnPanel::ReloadSection()
     vpns_rec& vpns = Vpns();
     vpns_rec scratch{};
     scratch.flags = vpns.flags;
-    if (!vpn_load(m_pDocument->m_pConnection, &scratch)) {
+    const bool read =
+        SectionExchange(m_pDocument, [&scratch](config_store* connection) { return vpn_load(connection, &scratch); });
+    if (!read) {
         const int error = errno;
         vpn_free(&scratch);
         explicit_bzero(&scratch, sizeof scratch);

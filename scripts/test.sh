@@ -37,12 +37,14 @@ echo "== thread sanitizer build (transfer tests)"
 # so that it hands no memory between threads behind the checker's back. The
 # floppy format tests run the FAT checker as a child process.
 tsan_tests=(shell_test_transfer shell_test_document shell_test_login shell_test_message_log
-            shell_test_host_reachability shell_test_exchange_cancel shell_test_format_floppy)
+            shell_test_host_reachability shell_test_exchange_cancel shell_test_format_floppy
+            editors_test_section_cancel)
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-fsanitize=thread \
     -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread "${launcher[@]}" >/dev/null
 cmake --build build-tsan -j "$jobs" --target "${tsan_tests[@]}"
 G_SLICE=always-malloc TSAN_OPTIONS="suppressions=$root/tests/tsan.supp:history_size=5:die_after_fork=0" \
-    ctest --test-dir build-tsan --output-on-failure -j "$jobs" -R '^shell\.test_(transfer|document|login|message_log|host_reachability|exchange_cancel|format_floppy)$'
+    ctest --test-dir build-tsan --output-on-failure -j "$jobs" \
+    -R '^(shell\.test_(transfer|document|login|message_log|host_reachability|exchange_cancel|format_floppy)|editors\.test_section_cancel)$'
 
 echo "== fuzz targets (${fuzz_seconds}s each)"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVK_FUZZ=ON -DVK_TESTS=OFF \

@@ -2,7 +2,9 @@
 #include "shell/connection_worker.h"
 
 #include <QCloseEvent>
+#include <QCursor>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -14,8 +16,12 @@
 #include "rmc/rmc_store.h"
 #include "shell/velkadm_doc.h"
 #include "shell/velkadm_view.h"
+#include "uikit/command_set.h"
 #include "uikit/data_exchange.h"
+#include "uikit/frame_wnd.h"
 #include "uikit/message_sink.h"
+#include "uikit/res_strings.h"
+#include "uikit/win_app.h"
 #include "store/store.h"
 
 CConnectionWorker::CConnectionWorker(CVelkadmDoc* document, config_store* connection, QObject* parent)
@@ -204,11 +210,22 @@ exchange_outcome RunExchange(QWidget* parent, CVelkadmDoc* document, const QStri
         outcome.reason = QStringLiteral("No thread could be started for the exchange.");
         return outcome;
     }
+    // The idle updates that read the document rest while the worker may be
+    // writing a section of it; the busy window takes input, so the wait
+    // cursor of the command that started it is not its.
+    CWinApp* app = AfxGetApp();
+    CCommandSet* commands = app && app->m_pMainWnd ? app->m_pMainWnd->GetCommands() : nullptr;
+    if (commands)
+        commands->SetIdleSuspended(true);
+    QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
     busy.show();
     // The GUI thread serves events until the worker is done.
     if (worker.IsRunning())
         loop.exec();
     busy.hide();
+    QGuiApplication::restoreOverrideCursor();
+    if (commands)
+        commands->SetIdleSuspended(false);
     outcome.result = worker.Result();
     outcome.error = worker.Error();
     outcome.reason = worker.ErrorText();
@@ -217,6 +234,29 @@ exchange_outcome RunExchange(QWidget* parent, CVelkadmDoc* document, const QStri
         CloseBrokenConnection(document);
     }
     return outcome;
+}
+
+int CallOnConnection(CVelkadmDoc* document, std::function<int(config_store* connection)> exchange)
+{
+    if (!document || !document->m_pConnection) {
+        rmc_clear_error();
+        errno = ENOTCONN;
+        return 0;
+    }
+    QWidget* parent = g_pView && g_pView->GetDocument() == document ? g_pView : nullptr;
+    const exchange_outcome outcome =
+        RunExchange(parent, document, QStringLiteral("Waiting for the Velk Box..."), std::move(exchange));
+    // The reason was the worker's; the caller's message reads it here.
+    if (outcome.cancelled) {
+        rmc_set_error_text(LoadResString(IDS_CANCELLED).toLatin1().constData());
+        errno = ECANCELED;
+        return 0;
+    }
+    if (!outcome.result) {
+        rmc_set_error_text(outcome.reason.toLatin1().constData());
+        errno = outcome.error;
+    }
+    return outcome.result;
 }
 
 void CloseBrokenConnection(CVelkadmDoc* document)

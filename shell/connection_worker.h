@@ -123,6 +123,12 @@ struct exchange_outcome {
 exchange_outcome RunExchange(QWidget* parent, CVelkadmDoc* document, const QString& text,
                              std::function<int(config_store* connection)> exchange);
 
+// RunExchange for a caller that reads the answer as the library call's own:
+// the call's 1/0, with errno and the last-error text as the call left them.
+// A Cancel answers 0 with ECANCELED and "Operation cancelled.", the
+// connection closed as a lost one; no connection answers 0 with ENOTCONN.
+int CallOnConnection(CVelkadmDoc* document, std::function<int(config_store* connection)> exchange);
+
 // Closes a connection whose exchange was broken off mid-message, without a
 // question, as when the appliance has gone.
 void CloseBrokenConnection(CVelkadmDoc* document);

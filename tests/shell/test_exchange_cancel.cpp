@@ -13,6 +13,7 @@
 
 #include "rmc/rmc_admin.h"
 #include "shell/html_page_panel.h"
+#include "tests/shell/busy_canceller.h"
 #include "tests/shell/test_view_fixture.h"
 #include "tests/uikit/support/modal_script.h"
 
@@ -34,32 +35,6 @@ QString runtime_file()
 {
     return QFINDTESTDATA("data/runtime/update-ustar.rtm");
 }
-
-// Clicks Cancel in the busy window once it shows; counts the ticks the GUI
-// thread served meanwhile.
-struct BusyCanceller {
-    explicit BusyCanceller(int after_ms)
-    {
-        QObject::connect(&timer, &QTimer::timeout, [this, after_ms] {
-            ++ticks;
-            for (QWidget* top : QApplication::topLevelWidgets()) {
-                if (top->objectName() != "busyDialog" || !top->isVisible())
-                    continue;
-                if (!seen.isValid())
-                    seen.start();
-                if (seen.elapsed() >= after_ms && !clicked) {
-                    clicked = true;
-                    QTest::mouseClick(top->findChild<QPushButton*>("id2"), Qt::LeftButton);
-                }
-            }
-        });
-        timer.start(20);
-    }
-    QTimer timer;
-    QElapsedTimer seen;
-    int ticks = 0;
-    bool clicked = false;
-};
 
 // Connected to an appliance that takes a runtime update and never answers;
 // the update file is chosen and the question answered Yes.
