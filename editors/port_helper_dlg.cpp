@@ -35,8 +35,9 @@ namespace {
 
 const char* const ALL_PORTS = "<ALL>";
 constexpr int RANGE_CHARS = 5;
-// How soon after showing an activation counts as the window system's own.
-constexpr qint64 SHOWN_ACTIVATION_MS = 500;
+// How long after showing the first activation may still be the window
+// system's own (a loaded machine can take seconds to deliver it).
+constexpr qint64 SHOWN_ACTIVATION_MS = 5000;
 
 // The text from the tab on; the leading number is the port.
 const char* service_name(const char* text)
@@ -192,11 +193,14 @@ void CPortHelperDlg::SetRangeMode(bool range)
 bool CPortHelperDlg::event(QEvent* event)
 {
     // A window system that activates every window shown (whatever it is
-    // asked) gets the keyboard handed back to the field. That activation
-    // comes as the helper appears; a later one is the user's.
-    if (event->type() == QEvent::WindowActivate && !m_bEntered && m_Shown.isValid() &&
-        m_Shown.elapsed() < SHOWN_ACTIVATION_MS && parentWidget())
-        parentWidget()->window()->activateWindow();
+    // asked) gets the keyboard handed back to the field. That activation is
+    // the first one after the helper appears, before any click into it; a
+    // later one is the user's.
+    if (event->type() == QEvent::WindowActivate && m_bShowActivationDue) {
+        m_bShowActivationDue = false;
+        if (!m_bEntered && m_Shown.isValid() && m_Shown.elapsed() < SHOWN_ACTIVATION_MS && parentWidget())
+            parentWidget()->window()->activateWindow();
+    }
     return QDialog::event(event);
 }
 
@@ -204,6 +208,7 @@ void CPortHelperDlg::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     m_bEntered = false;
+    m_bShowActivationDue = true;
     m_Shown.start();
     // Clicks into the helper are seen before its controls take them.
     qApp->installEventFilter(this);
@@ -373,6 +378,7 @@ bool CPortHelperDlg::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::MouseButtonPress && !m_bEntered) {
         if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->window() == this) {
             m_bEntered = true;
+            m_bShowActivationDue = false;
             activateWindow();
         }
     }

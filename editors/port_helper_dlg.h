@@ -106,6 +106,9 @@ private:
     // The user clicked into the helper since it was shown: from then on it
     // may have the keyboard.
     bool m_bEntered = false;
+    // The activation that the window system gives a window as it appears is
+    // still to come; it is handed back to the field.
+    bool m_bShowActivationDue = false;
     QElapsedTimer m_Shown;
     QGroupBox* m_pRangeGroup;
     QLabel* m_pStartLabel;
