@@ -574,6 +574,13 @@ void CVelkadmView::WatchConnection()
     }
 }
 
+void CVelkadmView::StopWatchingConnection()
+{
+    delete m_pNotifier;
+    m_pNotifier = nullptr;
+    m_nWatchedSocket = -1;
+}
+
 void CVelkadmView::OnSocketActivated()
 {
     // Off until the next look: data nobody asked for must not keep it firing.

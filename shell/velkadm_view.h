@@ -95,6 +95,9 @@ public:
     // Closes the connection without a question, as when the appliance has
     // gone (also after an exchange was broken off mid-message).
     void ForcedLogOff();
+    // Stops watching the connection's socket: called before it is closed,
+    // since a watcher on a closed socket is refused.
+    void StopWatchingConnection();
     // The Administration menu's Ping and Trace Route.
     void OnPing();
     void OnTraceRoute();

@@ -153,8 +153,11 @@ private slots:
         // A reboot ends the connection; the configuration stays, untitled.
         f.sink.Clear();
         f.sink.Answer(IDOK);
+        // Nothing watches the socket once it is closed.
+        QTest::failOnWarning(QRegularExpression("QSocketNotifier"));
         QVERIFY(f.run(ID_ADMIN_REBOOT));
         QCOMPARE(f.sink.Texts(), QStringList({"Are you sure you want to reboot your Velk box?"}));
+        QTest::qWait(250);
         QVERIFY(!f.doc()->m_pConnection);
         QCOMPARE(f.doc()->GetTitle(), QString("Untitled"));
         QVERIFY(!f.enabled(ID_ADMIN_HALT));
