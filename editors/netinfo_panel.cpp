@@ -74,19 +74,52 @@ int tab_stop_pixels(const QFontMetrics& metrics, int dialog_units)
     return dialog_units * metrics.averageCharWidth() / 4;
 }
 
+// The captions and the list's lines: what the stops must make room for.
+QStringList nic_list_texts(const QString& captions, const QAbstractItemModel* model)
+{
+    QStringList lines{captions};
+    for (int row = 0; model && row < model->rowCount(); row++)
+        lines << model->index(row, 0).data().toString();
+    return lines;
+}
+
 // Draws the tab-separated pieces of text each at its own tab stop.
-void draw_tabbed(QPainter* painter, const QRect& rect, const QString& text)
+void draw_tabbed(QPainter* painter, const QRect& rect, const QString& text, const QVector<int>& stops)
 {
     const QStringList pieces = text.split(QLatin1Char('\t'));
-    const QFontMetrics metrics = painter->fontMetrics();
-    const int count = static_cast<int>(std::size(NIC_TAB_STOPS));
+    const int count = static_cast<int>(stops.size());
     for (int i = 0; i < pieces.size() && i < count; i++) {
-        const int left = rect.left() + tab_stop_pixels(metrics, NIC_TAB_STOPS[i]);
-        const int right = i + 1 < count ? rect.left() + tab_stop_pixels(metrics, NIC_TAB_STOPS[i + 1]) : rect.right();
+        const int left = rect.left() + stops[i];
+        const int right = i + 1 < count ? rect.left() + stops[i + 1] : rect.right();
         painter->drawText(QRect(left, rect.top(), std::max(0, right - left), rect.height()),
                           Qt::AlignLeft | Qt::AlignVCenter, pieces[i]);
     }
 }
+
+const QString NIC_CAPTIONS = QStringLiteral("NIC\tMAC address\tLogical name\tConnection\tOption\tMTU");
+
+}  // namespace
+
+QVector<int> NicTabStops(const QFontMetrics& metrics, const QStringList& lines)
+{
+    // The stops of the dialog, moved right where a column's widest text
+    // would run into the next one.
+    const int gap = metrics.averageCharWidth();
+    QVector<int> stops;
+    int widest = 0;
+    for (size_t i = 0; i < std::size(NIC_TAB_STOPS); i++) {
+        int stop = tab_stop_pixels(metrics, NIC_TAB_STOPS[i]);
+        if (!stops.isEmpty())
+            stop = std::max(stop, stops.back() + widest + gap);
+        stops << stop;
+        widest = 0;
+        for (const QString& line : lines)
+            widest = std::max(widest, metrics.horizontalAdvance(line.section(QLatin1Char('\t'), int(i), int(i))));
+    }
+    return stops;
+}
+
+namespace {
 
 // The list box's lines drawn at the tab stops.
 class CTabStopDelegate : public QStyledItemDelegate {
@@ -104,7 +137,8 @@ public:
         painter->save();
         if (option.state & QStyle::State_Selected)
             painter->setPen(option.palette.color(QPalette::HighlightedText));
-        draw_tabbed(painter, option.rect, text);
+        draw_tabbed(painter, option.rect, text,
+                    NicTabStops(painter->fontMetrics(), nic_list_texts(NIC_CAPTIONS, index.model())));
         painter->restore();
     }
 };
@@ -112,7 +146,8 @@ public:
 // The captions above the list, at the same stops.
 class CTabStopCaptions : public QWidget {
 public:
-    CTabStopCaptions(const QString& text, QWidget* parent) : QWidget(parent), m_strText(text)
+    CTabStopCaptions(const QString& text, QListWidget* list, QWidget* parent)
+        : QWidget(parent), m_strText(text), m_pList(list)
     {
         setMinimumHeight(fontMetrics().height() + 2);
     }
@@ -121,11 +156,13 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        draw_tabbed(&painter, rect().adjusted(2, 0, 0, 0), m_strText);
+        draw_tabbed(&painter, rect().adjusted(2, 0, 0, 0), m_strText,
+                    NicTabStops(painter.fontMetrics(), nic_list_texts(m_strText, m_pList->model())));
     }
 
 private:
     QString m_strText;
+    QListWidget* m_pList;
 };
 
 QString type_text(uint32_t type)
@@ -260,7 +297,7 @@ CNetworkInfoPanel::CNetworkInfoPanel(QWidget* parent)
     auto* physical = new QGroupBox(QStringLiteral("Physical Interfaces"), this);
     auto* physical_layout = new QVBoxLayout(physical);
     physical_layout->addWidget(
-        new CTabStopCaptions(QStringLiteral("NIC\tMAC address\tLogical name\tConnection\tOption\tMTU"), physical));
+        new CTabStopCaptions(NIC_CAPTIONS, m_NicList, physical));
     m_NicList->setParent(physical);
     m_NicList->setObjectName(ControlName(IDC_NIC_LIST));
     m_NicList->setItemDelegate(new CTabStopDelegate(m_NicList));
@@ -354,6 +391,9 @@ void CNetworkInfoPanel::FillControls(const netinfo_rec& netinfo)
     m_NicList->clear();
     for (int i = 0; i < netinfo_nic_count(&netinfo); i++)
         m_NicList->insertItem(i, nic_line(netinfo, netinfo.nics[i]));
+    // The captions follow the stops of the new lines.
+    if (QWidget* group = m_NicList->parentWidget())
+        group->update();
 
     const int count = netinfo_interface_count(&netinfo);
     m_pInterfaceGrid->ResetCurrentCell();

@@ -3,7 +3,10 @@
 // default route; it keeps the application's list of interface names.
 #pragma once
 
+#include <QFontMetrics>
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
 #include "config/netinfo_rec.h"
 #include "config/nic_names.h"
@@ -33,6 +36,10 @@ extern const nic_driver g_NicDrivers[];
 
 // The name shown for a NIC's media word in a name table: the first row
 // whose bit is set in media & mask, else fallback.
+// Where the NIC list's columns start, in pixels: the dialog's stops, each
+// moved right so that the widest text of the column before it (captions
+// included) ends before it.
+QVector<int> NicTabStops(const QFontMetrics& metrics, const QStringList& lines);
 QString NicMediaName(const nic_name* table, uint32_t media, uint32_t mask, const QString& fallback);
 
 // Column 1 the name, 2 the type, 3 DHCP, 4 the address, 5 the netmask,

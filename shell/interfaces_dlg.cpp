@@ -4,6 +4,7 @@
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -55,6 +56,12 @@ CInterfacesDlg::CInterfacesDlg(iface_rec* table, QWidget* parent) : QDialog(pare
     layout->addWidget(m_List);
     layout->addWidget(buttons);
     Fill();
+    // Every column as wide as its widest text (Type and State included), and
+    // the list as wide as its columns.
+    for (int c = 0; c < m_List->columnCount(); c++)
+        m_List->resizeColumnToContents(c);
+    m_List->setMinimumWidth(m_List->header()->length() + 2 * m_List->frameWidth() +
+                            m_List->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
 }
 
 QStringList CInterfacesDlg::LineTexts(const iface_rec& record)

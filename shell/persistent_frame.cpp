@@ -1,6 +1,11 @@
 // persistent_frame.cpp -- window placement in the settings.
 #include "shell/persistent_frame.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+
 #include "uikit/win_app.h"
 #include "uikit/profile.h"
 
@@ -48,6 +53,19 @@ QRect ParsePlacementRect(const QString& text, const QRect& default_rect)
     return QRect(QPoint(left, top), QSize(right - left, bottom - top));
 }
 
+QRect FirstStartFrameRect(const QRect& placement, const QMargins& frame, const QSize& min_client,
+                          const QRect& available)
+{
+    QSize client = (placement.size().shrunkBy(frame)).expandedTo(min_client);
+    QRect outer(placement.topLeft(), client.grownBy(frame));
+    auto fit = [](int low, int extent, int desk_low, int desk_extent) {
+        return std::max(desk_low, std::min(low, desk_low + desk_extent - extent));
+    };
+    outer.moveTo(fit(outer.left(), outer.width(), available.left(), available.width()),
+                 fit(outer.top(), outer.height(), available.top(), available.height()));
+    return outer;
+}
+
 CPersistentFrame::CPersistentFrame() = default;
 
 void CPersistentFrame::ActivateFrame(int show_command)
@@ -58,12 +76,29 @@ void CPersistentFrame::ActivateFrame(int show_command)
         return;
     }
     m_bFirstTime = false;
-    QRect rect = ParsePlacementRect(app->GetProfileString(g_section, g_rect), s_rectDefault);
+    const QRect saved = ParsePlacementRect(app->GetProfileString(g_section, g_rect), QRect());
+    const QRect rect = saved.isNull() ? s_rectDefault : saved;
     bool minimised = app->GetProfileInt(g_section, g_icon, 0) != 0;
     bool maximised = app->GetProfileInt(g_section, g_max, 0) != 0;
     if (app->GetProfile())
         restoreState(app->GetProfile()->GetProfileBinary(app->m_pszProfileName, g_bars));
-    setGeometry(rect);
+    if (!saved.isNull()) {
+        // The saved rectangle is the client area the frame last had.
+        setGeometry(rect);
+    } else {
+        // The default is the frame's own rectangle: the title bar must not
+        // sit above the desktop. Before the window is first shown the
+        // window manager's borders may not be known yet (no margins); the
+        // move below places the frame, whatever its borders turn out to be.
+        QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+        QRect available = screen ? screen->availableGeometry() : QRect(rect.topLeft(), rect.size());
+        QMargins margins(frameGeometry().left() - geometry().left(), frameGeometry().top() - geometry().top(),
+                         frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
+        QRect outer = FirstStartFrameRect(rect, margins, minimumSize(), available);
+        resize(outer.size().shrunkBy(margins));
+        // A window's position is that of its frame.
+        move(outer.topLeft());
+    }
     if (minimised) {
         // Minimised without activation; restored to maximised when it was.
         setAttribute(Qt::WA_ShowWithoutActivating);

@@ -12,6 +12,14 @@ QString FormatPlacementRect(const QRect& rect);
 // 5, 10, 15). An entry that gives no usable rectangle answers the default.
 QRect ParsePlacementRect(const QString& text, const QRect& default_rect);
 
+// Where a first start puts the frame: the placement rectangle is the
+// frame's outer one (title bar and borders included, as margins around the
+// client area); the client area keeps at least its minimum size, and the
+// whole frame is moved inside the available desktop, to its top-left when it
+// is larger. Answers the frame's outer rectangle.
+QRect FirstStartFrameRect(const QRect& placement, const QMargins& frame, const QSize& min_client,
+                          const QRect& available);
+
 class CPersistentFrame : public CFrameWnd {
     Q_OBJECT
 public:

@@ -52,6 +52,24 @@ bool CSectionPanel::UpdateData(bool save_and_validate)
     return true;
 }
 
+QSize CSectionPanel::FittedSize(const QSize& room)
+{
+    if (layout())
+        return room.expandedTo(sizeHint()).expandedTo(minimumSize());
+    // Controls placed by hand move and stretch with the panel: grow it until
+    // they all lie inside (a few rounds settle it).
+    QSize need = room;
+    for (int round = 0; round < 4; round++) {
+        resize(need);
+        const QRect used = childrenRect();
+        const QSize next = need.expandedTo(QSize(used.right() + 1, used.bottom() + 1));
+        if (next == need)
+            break;
+        need = next;
+    }
+    return need;
+}
+
 bool CSectionPanel::IsReadOnly()
 {
     return m_pDocument && m_pDocument->m_bConfigAbsent && GetSectionFlags();

@@ -69,6 +69,11 @@ public:
     virtual void PasteInsert();
     virtual void OnUpdatePasteInsert(CCmdUI* ui);
 
+    // The size the panel takes in a pane of the size given: at least that
+    // and never below what it asks for. A panel laid out by hand asks for
+    // room for all its controls as they stand at that size.
+    QSize FittedSize(const QSize& room);
+
     // True while the panel is in the middle of something that another
     // section must not interrupt (the message log still fetching).
     virtual bool IsBusy() const { return false; }

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QSocketNotifier>
 #include <QStyle>
 
@@ -65,6 +66,10 @@ CVelkadmView::CVelkadmView(QWidget* parent) : CView(parent), m_Nodes(MakeSection
 {
     setObjectName(QStringLiteral("id%1").arg(IDD_VELKADM_FORM));
     m_SectionTree = new CSectionTree(this);
+    m_pSectionPane = new QScrollArea(this);
+    m_pSectionPane->setFrameShape(QFrame::NoFrame);
+    // Tab goes from the tree straight into the panel.
+    m_pSectionPane->setFocusPolicy(Qt::NoFocus);
 
     // Edit and Current Section commands go to the current panel.
     struct panel_command {
@@ -216,6 +221,7 @@ int CVelkadmView::ShowSection(int node_index)
     g_nCurrentNode = node_index;
     node->Show(true);
     m_pCurrentPanel = node->m_pPanel;
+    HoldPanel(m_pCurrentPanel);
     if (m_pCurrentPanel)
         m_pCurrentPanel->UpdateData(false);
     setUpdatesEnabled(true);
@@ -432,8 +438,56 @@ void CVelkadmView::LayOut()
 {
     m_rcSectionPane = QRect(m_nTreeWidth, 0, std::max(0, width() - m_nTreeWidth), height());
     m_SectionTree->setGeometry(0, 0, m_nTreeWidth, height());
-    if (m_pCurrentPanel)
-        m_pCurrentPanel->setGeometry(m_rcSectionPane);
+    m_pSectionPane->setGeometry(m_rcSectionPane);
+    FitPanel();
+}
+
+void CVelkadmView::FitPanel()
+{
+    CSectionPanel* panel = m_pCurrentPanel;
+    if (!panel || m_pSectionPane->widget() != panel)
+        return;
+    // The panel fills the pane, or is as large as it must be and scrolls; a
+    // scroll bar takes its room from the other direction.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const QSize room = m_pSectionPane->size();
+    QSize size = panel->FittedSize(room);
+    QSize inner = room;
+    for (int round = 0; round < 2; round++) {
+        if (size.width() > inner.width() && inner.height() == room.height())
+            inner.rheight() -= bar;
+        if (size.height() > inner.height() && inner.width() == room.width())
+            inner.rwidth() -= bar;
+    }
+    if (inner != room)
+        size = panel->FittedSize(inner.expandedTo(QSize(0, 0)));
+    panel->resize(size);
+}
+
+bool CVelkadmView::eventFilter(QObject* watched, QEvent* event)
+{
+    // A panel whose contents changed asks again for its size.
+    if (watched == m_pCurrentPanel && event->type() == QEvent::LayoutRequest)
+        QMetaObject::invokeMethod(this, &CVelkadmView::FitPanel, Qt::QueuedConnection);
+    return CView::eventFilter(watched, event);
+}
+
+void CVelkadmView::HoldPanel(CSectionPanel* panel)
+{
+    if (m_pSectionPane->widget() == panel)
+        return;
+    // The nodes own their panels: the pane lets go of the old one rather
+    // than deleting it.
+    if (QWidget* old = m_pSectionPane->takeWidget()) {
+        old->hide();
+        old->setParent(this);
+    }
+    if (!panel)
+        return;
+    // The pane scrolls what of the panel it cannot show.
+    m_pSectionPane->setWidget(panel);
+    panel->installEventFilter(this);
+    FitPanel();
 }
 
 // ---- the connection ----
@@ -518,6 +572,13 @@ void CVelkadmView::WatchConnection()
     } else if (m_pNotifier && !m_pNotifier->isEnabled()) {
         m_pNotifier->setEnabled(true);
     }
+}
+
+void CVelkadmView::StopWatchingConnection()
+{
+    delete m_pNotifier;
+    m_pNotifier = nullptr;
+    m_nWatchedSocket = -1;
 }
 
 void CVelkadmView::OnSocketActivated()

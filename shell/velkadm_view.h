@@ -22,6 +22,7 @@ class QPrinter;
 class CSectionPanel;
 class CSectionTree;
 class CVelkadmDoc;
+class QScrollArea;
 class QSocketNotifier;
 
 // The view's template; its tree control is 1007.
@@ -94,6 +95,9 @@ public:
     // Closes the connection without a question, as when the appliance has
     // gone (also after an exchange was broken off mid-message).
     void ForcedLogOff();
+    // Stops watching the connection's socket: called before it is closed,
+    // since a watcher on a closed socket is refused.
+    void StopWatchingConnection();
     // The Administration menu's Ping and Trace Route.
     void OnPing();
     void OnTraceRoute();
@@ -118,9 +122,13 @@ public:
     CSectionTree* m_SectionTree;
     int m_nTreeWidth = MIN_TREE_WIDTH;
     QRect m_rcSectionPane;
+    // The section pane scrolls a panel larger than it; the panel itself is
+    // never made smaller than it asks to be.
+    QScrollArea* m_pSectionPane;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void RunPrint(bool direct, bool preview);
@@ -128,6 +136,8 @@ private:
     void RouteToPanel(void (CSectionPanel::*operation)());
     void RouteUpdateToPanel(void (CSectionPanel::*update)(CCmdUI*), CCmdUI* ui);
     void LayOut();
+    void HoldPanel(CSectionPanel* panel);
+    void FitPanel();
 
     // The connection watcher and what waits for a worker to finish.
     bool ConnectionBusy() const;

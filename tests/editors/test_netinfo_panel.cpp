@@ -360,6 +360,30 @@ private slots:
         QVERIFY(!f.doc()->IsModified());
     }
 
+    void nicColumnsMakeRoomForTheirTexts()
+    {
+        NetFixture f;
+        fill_section(f.section());
+        netinfo_rec& n = f.section();
+        std::memcpy(n.nics[1].name, "verylongdriver123456", 20);
+        set_text(n.interfaces[1].name, "protected-lan-name");
+        set_text(n.interfaces[1].nic, "verylongdriver123456");
+        f.show();
+        auto* list = f.control<QListWidget>(IDC_NIC_LIST);
+        const QStringList lines = lines_of(list);
+        const QFontMetrics metrics = list->fontMetrics();
+        const QVector<int> stops = NicTabStops(metrics, lines);
+        QCOMPARE(stops.size(), 6);
+        // Each piece ends before the next column starts: the MAC address's
+        // last octet is never cut, nor the logical name run into it.
+        for (const QString& line : lines)
+            for (int i = 0; i + 1 < stops.size(); i++)
+                QVERIFY2(stops[i] + metrics.horizontalAdvance(line.section('\t', i, i)) < stops[i + 1],
+                         qPrintable(line.section('\t', i, i)));
+        // Short texts keep the usual stops.
+        QCOMPARE(NicTabStops(metrics, {"a"}).at(1), 35 * metrics.averageCharWidth() / 4);
+    }
+
     void defaultRouteRemembersWhatWasTyped()
     {
         NetFixture f;

@@ -2,6 +2,7 @@
 // appliance: the clock and its checks, halt and reboot, the interfaces, the
 // e-mailed summary, the runtime update and the floppy format.
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -152,8 +153,11 @@ private slots:
         // A reboot ends the connection; the configuration stays, untitled.
         f.sink.Clear();
         f.sink.Answer(IDOK);
+        // Nothing watches the socket once it is closed.
+        QTest::failOnWarning(QRegularExpression("QSocketNotifier"));
         QVERIFY(f.run(ID_ADMIN_REBOOT));
         QCOMPARE(f.sink.Texts(), QStringList({"Are you sure you want to reboot your Velk box?"}));
+        QTest::qWait(250);
         QVERIFY(!f.doc()->m_pConnection);
         QCOMPARE(f.doc()->GetTitle(), QString("Untitled"));
         QVERIFY(!f.enabled(ID_ADMIN_HALT));
@@ -169,9 +173,17 @@ private slots:
                                                      {"DMZ", 9, false, "ne2"}}));
         CScriptedModalRunner runner;
         QStringList before, after;
+        bool columns_fit = true;
         runner.Expect("id212", [&](QDialog& dialog) {
             auto& interfaces = static_cast<CInterfacesDlg&>(dialog);
             before = lines(interfaces);
+            // Every column shows its widest text and the list all its columns.
+            dialog.show();
+            QTreeWidget* list = interfaces.m_List;
+            for (int c = 0; c < 4; c++)
+                for (int i = 0; i < list->topLevelItemCount(); i++)
+                    columns_fit &= list->columnWidth(c) >= list->fontMetrics().horizontalAdvance(list->topLevelItem(i)->text(c));
+            columns_fit &= list->header()->length() <= list->viewport()->width();
             // The second line stands for the third record (the blank one is not listed).
             emit interfaces.m_List->itemDoubleClicked(interfaces.m_List->topLevelItem(1), 0);
             after = lines(interfaces);
@@ -179,6 +191,7 @@ private slots:
             return dialog.result();
         });
         QVERIFY(f.run(ID_ADMIN_INTERFACES));
+        QVERIFY(columns_fit);
         QCOMPARE(before, QStringList({"EXTERNAL|ne0|External|Enabled", "PROTECTED|ne1|Protected|Enabled",
                                       "DMZ|ne2|???|Disabled"}));
         QCOMPARE(after, QStringList({"EXTERNAL|ne0|External|Enabled", "PROTECTED|ne1|Protected|Disabled",

@@ -16,6 +16,7 @@
 
 #include "shell/about_dlg.h"
 #include "shell/main_frame.h"
+#include "shell/persistent_frame.h"
 #include "shell/project_toolbar.h"
 #include "shell/splash_wnd.h"
 #include "shell/velkadm_doc.h"
@@ -128,9 +129,12 @@ private slots:
         QCOMPARE(profile.GetProfileString("MRU MASK", "Mask0"), QString("255.255.255.0"));
         QCOMPARE(profile.GetProfileString("MRU IP", "IP0"), QString("10.9.9.9"));
         QCOMPARE(profile.GetProfileString("Recent File List", "File1"), QString("/cfg/a.VKcfg"));
-        // The first start's rectangle, grown to the smallest allowed size.
+        // The first start's frame sat at (10,10); saved is its client area,
+        // grown to the smallest allowed size.
         placement saved = saved_placement();
-        QCOMPARE(saved.rect, QString("0010 0010 0650 0490"));
+        const QRect client = ParsePlacementRect(saved.rect, QRect());
+        QCOMPARE(client.size(), QSize(640, 480));
+        QVERIFY2(client.left() >= 10 && client.top() >= 10, qPrintable(saved.rect));
         QCOMPARE(saved.icon, 0);
         QCOMPARE(saved.max, 0);
         QVERIFY(!profile.GetProfileBinary("VKAdmin", "BarState").isEmpty());
@@ -213,7 +217,7 @@ private slots:
         }
         AppSession session;
         QVERIFY(session.Start());
-        QCOMPARE(session.Frame()->geometry().topLeft(), QPoint(10, 10));
+        QCOMPARE(session.Frame()->frameGeometry().topLeft(), QPoint(10, 10));
     }
 
     void splashGoesAtKeyPressAndSwallowsIt()

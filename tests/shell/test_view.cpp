@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -37,7 +38,8 @@ private slots:
         QCOMPARE(f.panel()->GetTemplateId(), 148);
         QVERIFY(f.tree()->width() >= MIN_TREE_WIDTH);
         QCOMPARE(f.view()->m_rcSectionPane.left(), f.view()->m_nTreeWidth);
-        QCOMPARE(f.panel()->geometry(), f.view()->m_rcSectionPane);
+        QCOMPARE(f.view()->m_pSectionPane->geometry(), f.view()->m_rcSectionPane);
+        QCOMPARE(f.view()->m_pSectionPane->widget(), f.panel());
     }
 
     void sectionCommandsShowTheirNodesAfterCommitting()
@@ -408,7 +410,9 @@ private slots:
         ViewFixture f;
         int tree_width = f.view()->m_nTreeWidth;
         f.frame()->resize(900, 700);
-        QTRY_COMPARE(f.panel()->geometry(), f.view()->m_rcSectionPane);
+        QTRY_COMPARE(f.view()->m_pSectionPane->geometry(), f.view()->m_rcSectionPane);
+        // The panel fills the pane when it fits in it.
+        QTRY_COMPARE(f.panel()->size(), f.view()->m_rcSectionPane.size());
         QCOMPARE(f.tree()->width(), tree_width);
         QCOMPARE(f.view()->m_rcSectionPane, QRect(tree_width, 0, f.view()->width() - tree_width, f.view()->height()));
         QCOMPARE(f.tree()->height(), f.view()->height());
