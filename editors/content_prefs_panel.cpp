@@ -33,16 +33,9 @@ constexpr int LIST_UPDATE_CONTROLS[5] = {IDC_CP_UPDATE_DAY_LABEL, IDC_CP_LIST_GR
 constexpr int PORT_MIN = 1;
 constexpr int PORT_MAX = 65535;
 
-template <typename T>
-T* named(T* widget, int id)
-{
-    widget->setObjectName(ControlName(id));
-    return widget;
-}
-
 QCheckBox* add_check(QWidget* parent, QBoxLayout* layout, int id, const QString& text)
 {
-    auto* box = named(new QCheckBox(text, parent), id);
+    auto* box = NamedControl(new QCheckBox(text, parent), id);
     layout->addWidget(box);
     return box;
 }
@@ -64,8 +57,8 @@ CContentPrefsPanel::CContentPrefsPanel(QWidget* parent) : CSectionPanel(IDD_CONT
     auto* traditional = new QGroupBox(QStringLiteral("Traditional Proxy"), this);
     auto* traditional_rows = new QHBoxLayout(traditional);
     QCheckBox* traditional_box = add_check(traditional, traditional_rows, IDC_CP_TRADITIONAL, QStringLiteral("Enable"));
-    traditional_rows->addWidget(named(new QLabel(QStringLiteral("Proxy Port:"), traditional), IDC_CP_PROXY_PORT_LABEL));
-    auto* proxy_port = named(new QLineEdit(traditional), IDC_CP_PROXY_PORT);
+    traditional_rows->addWidget(NamedControl(new QLabel(QStringLiteral("Proxy Port:"), traditional), IDC_CP_PROXY_PORT_LABEL));
+    auto* proxy_port = NamedControl(new QLineEdit(traditional), IDC_CP_PROXY_PORT);
     proxy_port->setMaximumWidth(80);
     traditional_rows->addWidget(proxy_port);
     traditional_rows->addStretch(1);
@@ -86,27 +79,27 @@ CContentPrefsPanel::CContentPrefsPanel(QWidget* parent) : CSectionPanel(IDD_CONT
     mobile_rows->addStretch(1);
     layout->addWidget(mobile);
 
-    auto* websense = named(new QGroupBox(QStringLiteral("WebSENSE Service Information"), this), IDC_CP_WEBSENSE_GROUP);
+    auto* websense = NamedControl(new QGroupBox(QStringLiteral("WebSENSE Service Information"), this), IDC_CP_WEBSENSE_GROUP);
     auto* websense_rows = new QGridLayout(websense);
     websense_rows->addWidget(
-        named(new QLabel(QStringLiteral("Server name or IP address:"), websense), IDC_CP_SERVER_LABEL), 0, 0);
-    websense_rows->addWidget(named(new QLineEdit(websense), IDC_CP_SERVER), 0, 1);
-    websense_rows->addWidget(named(new QLabel(QStringLiteral("Port:"), websense), IDC_CP_SERVER_PORT_LABEL), 1, 0);
-    auto* server_port = named(new QLineEdit(websense), IDC_CP_SERVER_PORT);
+        NamedControl(new QLabel(QStringLiteral("Server name or IP address:"), websense), IDC_CP_SERVER_LABEL), 0, 0);
+    websense_rows->addWidget(NamedControl(new QLineEdit(websense), IDC_CP_SERVER), 0, 1);
+    websense_rows->addWidget(NamedControl(new QLabel(QStringLiteral("Port:"), websense), IDC_CP_SERVER_PORT_LABEL), 1, 0);
+    auto* server_port = NamedControl(new QLineEdit(websense), IDC_CP_SERVER_PORT);
     server_port->setMaximumWidth(80);
     websense_rows->addWidget(server_port, 1, 1, Qt::AlignLeft);
     layout->addWidget(websense);
 
-    auto* lists = named(new QGroupBox(QStringLiteral("CyberNOT URL Filter List"), this), IDC_CP_LIST_GROUP);
+    auto* lists = NamedControl(new QGroupBox(QStringLiteral("CyberNOT URL Filter List"), this), IDC_CP_LIST_GROUP);
     auto* list_rows = new QGridLayout(lists);
-    list_rows->addWidget(named(new QCheckBox(QStringLiteral("Get daily updates:"), lists), IDC_CP_DAILY_UPDATES), 0, 0);
-    list_rows->addWidget(named(new QLabel(QStringLiteral("Schedule updates on:"), lists), IDC_CP_UPDATE_DAY_LABEL), 1, 0);
-    auto* day = named(new QComboBox(lists), IDC_CP_UPDATE_DAY);
+    list_rows->addWidget(NamedControl(new QCheckBox(QStringLiteral("Get daily updates:"), lists), IDC_CP_DAILY_UPDATES), 0, 0);
+    list_rows->addWidget(NamedControl(new QLabel(QStringLiteral("Schedule updates on:"), lists), IDC_CP_UPDATE_DAY_LABEL), 1, 0);
+    auto* day = NamedControl(new QComboBox(lists), IDC_CP_UPDATE_DAY);
     day->addItems({QStringLiteral("Sunday"), QStringLiteral("Monday"), QStringLiteral("Tuesday"),
                    QStringLiteral("Wednesday"), QStringLiteral("Thursday"), QStringLiteral("Friday"),
                    QStringLiteral("Saturday")});
     list_rows->addWidget(day, 1, 1);
-    auto* update_now = named(new QPushButton(QStringLiteral("Update Now"), lists), IDC_CP_UPDATE_NOW);
+    auto* update_now = NamedControl(new QPushButton(QStringLiteral("Update Now"), lists), IDC_CP_UPDATE_NOW);
     list_rows->addWidget(update_now, 1, 2);
     list_rows->setColumnStretch(3, 1);
     layout->addWidget(lists);

@@ -127,13 +127,6 @@ QLabel* make_label(QWidget* parent, int id, const QString& text, QWidget* buddy)
     return label;
 }
 
-template <typename T>
-T* named(T* widget, int id)
-{
-    widget->setObjectName(ControlName(id));
-    return widget;
-}
-
 }  // namespace
 
 // ---- the row object ----
@@ -274,7 +267,7 @@ void CDhcpServerPanel::BuildControls()
     QLabel* title = CreateTitle(QStringLiteral("Dynamic Host Configuration Protocol (DHCP) Service"));
     title->move(MARGIN, MARGIN);
     title->adjustSize();
-    auto* service = named(new QCheckBox(QStringLiteral("Enable DHCP Service"), this), IDC_DHCP_SERVICE);
+    auto* service = NamedControl(new QCheckBox(QStringLiteral("Enable DHCP Service"), this), IDC_DHCP_SERVICE);
     connect(service, &QCheckBox::clicked, this, &CDhcpServerPanel::OnServiceClicked);
 
     auto* form = new QWidget(this);
@@ -283,9 +276,9 @@ void CDhcpServerPanel::BuildControls()
     rows->setContentsMargins(0, 0, 0, 0);
 
     auto* top = new QHBoxLayout;
-    m_EnabledCheck = named(new QCheckBox(QStringLiteral("Enabled"), form), IDC_DHCP_SUBNET_ENABLED);
+    m_EnabledCheck = NamedControl(new QCheckBox(QStringLiteral("Enabled"), form), IDC_DHCP_SUBNET_ENABLED);
     connect(m_EnabledCheck, &QCheckBox::clicked, this, &CDhcpServerPanel::OnEnabledClicked);
-    m_DescriptionEdit = named(new QLineEdit(form), IDC_DHCP_DESCRIPTION);
+    m_DescriptionEdit = NamedControl(new QLineEdit(form), IDC_DHCP_DESCRIPTION);
     top->addWidget(m_EnabledCheck);
     top->addSpacing(MARGIN);
     top->addWidget(make_label(form, IDC_DESCRIPTION_LABEL, QStringLiteral("&Description:"), m_DescriptionEdit));
@@ -293,11 +286,11 @@ void CDhcpServerPanel::BuildControls()
     rows->addLayout(top);
 
     auto* groups = new QHBoxLayout;
-    auto* pool = named(new QGroupBox(QStringLiteral("IP Address Pool"), form), IDC_DHCP_POOL_GROUP);
+    auto* pool = NamedControl(new QGroupBox(QStringLiteral("IP Address Pool"), form), IDC_DHCP_POOL_GROUP);
     auto* pool_grid = new QGridLayout(pool);
-    m_BeginAddr = named(new CIPAddressCtrl(pool), IDC_DHCP_BEGIN);
-    m_EndAddr = named(new CIPAddressCtrl(pool), IDC_DHCP_END);
-    m_MaskAddr = named(new CIPAddressCtrl(pool), IDC_DHCP_NETMASK);
+    m_BeginAddr = NamedControl(new CIPAddressCtrl(pool), IDC_DHCP_BEGIN);
+    m_EndAddr = NamedControl(new CIPAddressCtrl(pool), IDC_DHCP_END);
+    m_MaskAddr = NamedControl(new CIPAddressCtrl(pool), IDC_DHCP_NETMASK);
     pool_grid->addWidget(make_label(pool, IDC_BEGIN_LABEL, QStringLiteral("&Beginning address:"), m_BeginAddr), 0, 0);
     pool_grid->addWidget(m_BeginAddr, 0, 1);
     pool_grid->addWidget(make_label(pool, IDC_END_LABEL, QStringLiteral("&Ending address:"), m_EndAddr), 1, 0);
@@ -306,16 +299,16 @@ void CDhcpServerPanel::BuildControls()
     pool_grid->addWidget(m_MaskAddr, 2, 1);
     connect(m_BeginAddr, &CIPAddressCtrl::FieldChanged, this, &CDhcpServerPanel::OnBeginAddressChanged);
     connect(m_EndAddr, &CIPAddressCtrl::FieldChanged, this, &CDhcpServerPanel::OnEndAddressChanged);
-    m_ExclusionList = named(new CClickListCtrl(pool), IDC_DHCP_EXCLUSIONS);
+    m_ExclusionList = NamedControl(new CClickListCtrl(pool), IDC_DHCP_EXCLUSIONS);
     m_ExclusionList->setMaximumHeight(m_ExclusionList->fontMetrics().height() * 8);
     pool_grid->addWidget(make_label(pool, IDC_EXCLUSIONS_LABEL, QStringLiteral("Exclusion ranges:"), m_ExclusionList),
                          0, 2);
     pool_grid->addWidget(m_ExclusionList, 1, 2, 3, 1);
     auto* buttons = new QVBoxLayout;
-    m_AddButton = named(new QPushButton(pool), IDC_DHCP_ADD_EXCLUSION);
+    m_AddButton = NamedControl(new QPushButton(pool), IDC_DHCP_ADD_EXCLUSION);
     m_AddButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogNewFolder));
     m_AddButton->setToolTip(QStringLiteral("Add"));
-    m_DeleteButton = named(new QPushButton(pool), IDC_DHCP_DELETE_EXCLUSION);
+    m_DeleteButton = NamedControl(new QPushButton(pool), IDC_DHCP_DELETE_EXCLUSION);
     m_DeleteButton->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
     m_DeleteButton->setToolTip(QStringLiteral("Delete"));
     // Both start disabled, as the form does.
@@ -331,7 +324,7 @@ void CDhcpServerPanel::BuildControls()
     connect(m_ExclusionList, &CClickListCtrl::DoubleClicked, this, &CDhcpServerPanel::OnExclusionDblClk);
     groups->addWidget(pool, 1);
 
-    auto* lease = named(new QGroupBox(QStringLiteral("Lease Duration"), form), IDC_DHCP_LEASE_GROUP);
+    auto* lease = NamedControl(new QGroupBox(QStringLiteral("Lease Duration"), form), IDC_DHCP_LEASE_GROUP);
     auto* lease_grid = new QGridLayout(lease);
     auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
     struct lease_field {
@@ -347,11 +340,11 @@ void CDhcpServerPanel::BuildControls()
     };
     int line = 0;
     for (const lease_field& field : fields) {
-        auto* edit = named(new QLineEdit(lease), field.edit_id);
+        auto* edit = NamedControl(new QLineEdit(lease), field.edit_id);
         edit->setAlignment(Qt::AlignRight);
         edit->setValidator(digits);
         edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("000000")));
-        auto* spin = named(new QScrollBar(Qt::Vertical, lease), field.spin_id);
+        auto* spin = NamedControl(new QScrollBar(Qt::Vertical, lease), field.spin_id);
         // Only the arrows count: the bar rests in its middle.
         spin->setRange(0, 2);
         spin->setValue(1);
@@ -368,9 +361,9 @@ void CDhcpServerPanel::BuildControls()
     rows->addLayout(groups);
 
     auto* servers = new QGridLayout;
-    m_NameServerAddr = named(new CIPAddressCtrl(form), IDC_DHCP_NAME_SERVER);
-    m_DefaultRouteAddr = named(new CIPAddressCtrl(form), IDC_DHCP_ROUTE);
-    m_DomainEdit = named(new QLineEdit(form), IDC_DHCP_DOMAIN);
+    m_NameServerAddr = NamedControl(new CIPAddressCtrl(form), IDC_DHCP_NAME_SERVER);
+    m_DefaultRouteAddr = NamedControl(new CIPAddressCtrl(form), IDC_DHCP_ROUTE);
+    m_DomainEdit = NamedControl(new QLineEdit(form), IDC_DHCP_DOMAIN);
     servers->addWidget(make_label(form, IDC_NAME_SERVER_LABEL, QStringLiteral("&Name server :"), m_NameServerAddr), 0, 0);
     servers->addWidget(m_NameServerAddr, 0, 1);
     servers->addWidget(make_label(form, IDC_DOMAIN_LABEL, QStringLiteral("D&omain name:"), m_DomainEdit), 0, 2);
@@ -380,11 +373,11 @@ void CDhcpServerPanel::BuildControls()
     servers->setColumnStretch(3, 1);
     rows->addLayout(servers);
 
-    m_SubnetGrid = named(new CDhcpSubnetGrid(this), IDC_DHCP_SUBNET_GRID);
+    m_SubnetGrid = NamedControl(new CDhcpSubnetGrid(this), IDC_DHCP_SUBNET_GRID);
     m_SubnetGrid->resize(GRID_WIDTH, 160);
     connect(m_SubnetGrid, &CConfigGrid::CurrentRowMoved, this, [this](int row, int) { OnCurrentRowChanged(row); });
 
-    m_CellEdit = named(new CCellEdit(this), IDC_DHCP_CELL_EDIT);
+    m_CellEdit = NamedControl(new CCellEdit(this), IDC_DHCP_CELL_EDIT);
     m_CellEdit->setGeometry(0, 0, 40, 20);
     m_CellEdit->hide();
 }

@@ -70,16 +70,9 @@ const char* const NO_ADDRESS = "0.0.0.0";
 const char* const NEW_DOMAIN_NAME = "new.example";
 const char* const TOO_MANY_SUBNETS = "The DNS server can hold at most 80 subnets: please remove some.";
 
-template <typename T>
-T* named(T* widget, int id)
-{
-    widget->setObjectName(ControlName(id));
-    return widget;
-}
-
 QLabel* make_label(QWidget* parent, int id, const QString& text, QWidget* buddy)
 {
-    auto* label = named(new QLabel(text, parent), id);
+    auto* label = NamedControl(new QLabel(text, parent), id);
     label->setTextFormat(Qt::PlainText);
     label->setBuddy(buddy);
     return label;
@@ -87,7 +80,7 @@ QLabel* make_label(QWidget* parent, int id, const QString& text, QWidget* buddy)
 
 QPushButton* icon_button(QWidget* parent, int id, bool add, int tip)
 {
-    auto* button = named(new QPushButton(parent), id);
+    auto* button = NamedControl(new QPushButton(parent), id);
     button->setIcon(parent->style()->standardIcon(add ? QStyle::SP_FileDialogNewFolder : QStyle::SP_TrashIcon));
     button->setToolTip(LoadResString(tip));
     return button;
@@ -167,22 +160,22 @@ void CDnsServerPanel::BuildControls()
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(MARGIN, MARGIN, MARGIN, MARGIN);
     page->addWidget(CreateTitle(QStringLiteral("Domain Name Server (DNS) Service")));
-    m_EnableCheck = named(new QCheckBox(QStringLiteral("&Enable"), this), IDC_DNSS_ENABLE);
+    m_EnableCheck = NamedControl(new QCheckBox(QStringLiteral("&Enable"), this), IDC_DNSS_ENABLE);
     connect(m_EnableCheck, &QCheckBox::clicked, this, &CDnsServerPanel::OnEnableClicked);
     page->addWidget(m_EnableCheck);
 
     // The server: names and contact on the left, secondary names on the
     // right, the subnets below.
     auto* server = new QGridLayout;
-    auto* primary = named(new QLineEdit(this), IDC_DNSS_PRIMARY);
+    auto* primary = NamedControl(new QLineEdit(this), IDC_DNSS_PRIMARY);
     primary->setMaxLength(DNSS_PRIMARY_CHARS);
-    auto* contact = named(new QLineEdit(this), IDC_DNSS_CONTACT);
+    auto* contact = NamedControl(new QLineEdit(this), IDC_DNSS_CONTACT);
     contact->setMaxLength(DNSS_CONTACT_CHARS);
     server->addWidget(make_label(this, IDC_PRIMARY_LABEL, QStringLiteral("Primary server name:"), primary), 0, 0);
     server->addWidget(primary, 0, 1);
     server->addWidget(make_label(this, IDC_CONTACT_LABEL, QStringLiteral("E-Mail contact:"), contact), 1, 0);
     server->addWidget(contact, 1, 1);
-    m_SecondaryList = named(new CCellListCtrl(this), IDC_DNSS_SECONDARY_LIST);
+    m_SecondaryList = NamedControl(new CCellListCtrl(this), IDC_DNSS_SECONDARY_LIST);
     m_SecondaryList->setHeaderHidden(true);
     m_SecondaryList->setColumnCount(1);
     m_SecondaryList->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -193,7 +186,7 @@ void CDnsServerPanel::BuildControls()
                       0, 2);
     server->addWidget(m_SecondaryList, 1, 2, 3, 1);
     server->addLayout(button_column(m_SecondaryAddButton, m_SecondaryDelButton), 1, 3, 3, 1);
-    m_SubnetList = named(new CCellListCtrl(this), IDC_DNSS_SUBNET_LIST);
+    m_SubnetList = NamedControl(new CCellListCtrl(this), IDC_DNSS_SUBNET_LIST);
     m_SubnetList->setMaximumHeight(m_SubnetList->fontMetrics().height() * 7);
     m_SubnetAddButton = icon_button(this, IDC_DNSS_SUBNET_ADD, true, IDS_TIP_INSERT_SUBNET);
     m_SubnetDelButton = icon_button(this, IDC_DNSS_SUBNET_DELETE, false, IDS_TIP_REMOVE_SUBNET);
@@ -207,14 +200,14 @@ void CDnsServerPanel::BuildControls()
     page->addLayout(server);
 
     // The domains: a tab each, the shown one's form below.
-    m_DomainTabs = named(new CSectionTabCtrl(this), IDC_DNSS_DOMAIN_TABS);
+    m_DomainTabs = NamedControl(new CSectionTabCtrl(this), IDC_DNSS_DOMAIN_TABS);
     page->addWidget(m_DomainTabs);
     auto* domain = new QGridLayout;
-    m_DisableCheck = named(new QCheckBox(QStringLiteral("Disable"), this), IDC_DNSS_DOMAIN_DISABLE);
-    m_DomainNameEdit = named(new QLineEdit(this), IDC_DNSS_DOMAIN_NAME);
+    m_DisableCheck = NamedControl(new QCheckBox(QStringLiteral("Disable"), this), IDC_DNSS_DOMAIN_DISABLE);
+    m_DomainNameEdit = NamedControl(new QLineEdit(this), IDC_DNSS_DOMAIN_NAME);
     m_DomainNameEdit->setMaxLength(DNSS_DOMAIN_NAME_CHARS);
-    m_DomainAddr = named(new CIPAddressCtrl(this), IDC_DNSS_DOMAIN_ADDRESS);
-    m_DescriptionEdit = named(new QLineEdit(this), IDC_DNSS_DESCRIPTION);
+    m_DomainAddr = NamedControl(new CIPAddressCtrl(this), IDC_DNSS_DOMAIN_ADDRESS);
+    m_DescriptionEdit = NamedControl(new QLineEdit(this), IDC_DNSS_DESCRIPTION);
     m_DescriptionEdit->setMaxLength(DNSS_DESCRIPTION_CHARS);
     domain->addWidget(m_DisableCheck, 0, 0);
     domain->addWidget(make_label(this, IDC_NAME_LABEL, QStringLiteral("Name:"), m_DomainNameEdit), 0, 1);
@@ -227,7 +220,7 @@ void CDnsServerPanel::BuildControls()
     page->addLayout(domain);
 
     auto* lists = new QHBoxLayout;
-    m_MailList = named(new CCellListCtrl(this), IDC_DNSS_MAIL_LIST);
+    m_MailList = NamedControl(new CCellListCtrl(this), IDC_DNSS_MAIL_LIST);
     m_MailList->setColumnCount(1);
     m_MailList->setHeaderLabels({LoadResString(IDS_MAIL_EXCHANGERS)});
     m_MailList->setMaximumWidth(m_MailList->fontMetrics().horizontalAdvance(QString(24, 'm')));
@@ -240,7 +233,7 @@ void CDnsServerPanel::BuildControls()
     mail_row->addLayout(button_column(m_MailAddButton, m_MailDelButton));
     mail->addLayout(mail_row, 1);
     lists->addLayout(mail);
-    m_HostGrid = named(new CDnsServerGrid(this), IDC_DNSS_HOST_GRID);
+    m_HostGrid = NamedControl(new CDnsServerGrid(this), IDC_DNSS_HOST_GRID);
     m_HostGrid->setMinimumHeight(120);
     m_HostAddButton = icon_button(this, IDC_DNSS_HOST_ADD, true, IDS_TIP_INSERT_HOST);
     m_HostDelButton = icon_button(this, IDC_DNSS_HOST_DELETE, false, IDS_TIP_REMOVE_HOST);
@@ -270,7 +263,7 @@ void CDnsServerPanel::BuildControls()
     connect(m_MailList, &CCellListCtrl::CellPressed, this, &CDnsServerPanel::OnMailListClick);
     connect(m_SecondaryList, &CClickListCtrl::DoubleClicked, this, &CDnsServerPanel::OnSecondaryDblClk);
 
-    m_CellEdit = named(new CCellEdit(this), IDC_DNSS_CELL_EDIT);
+    m_CellEdit = NamedControl(new CCellEdit(this), IDC_DNSS_CELL_EDIT);
     m_CellEdit->setGeometry(0, 0, 40, 20);
     m_CellEdit->hide();
 }

@@ -95,16 +95,9 @@ constexpr int IKE_CONTROLS[] = {IDC_PFS_LABEL, IDC_VPN_PFS_GROUP, IDC_REMOTE_KEY
 constexpr uint8_t STRONG_ID = 6;
 constexpr uint8_t ALL_ID = 25;
 
-template <typename T>
-T* named(T* widget, int id)
-{
-    widget->setObjectName(ControlName(id));
-    return widget;
-}
-
 QLabel* make_label(QWidget* parent, int id, const QString& text)
 {
-    auto* label = named(new QLabel(text, parent), id);
+    auto* label = NamedControl(new QLabel(text, parent), id);
     label->setTextFormat(Qt::PlainText);
     return label;
 }
@@ -120,14 +113,14 @@ T* add_labelled(QGridLayout* grid, int row, int col, QLabel* label, T* control, 
 
 QComboBox* make_combo(QWidget* parent, int id)
 {
-    auto* combo = named(new QComboBox(parent), id);
+    auto* combo = NamedControl(new QComboBox(parent), id);
     combo->setEditable(false);
     return combo;
 }
 
 QLineEdit* make_key_edit(QWidget* parent, int id, int max_chars)
 {
-    auto* edit = named(new QLineEdit(parent), id);
+    auto* edit = NamedControl(new QLineEdit(parent), id);
     // Keys are never shown in the clear while typed.
     edit->setEchoMode(QLineEdit::Password);
     edit->setMaxLength(max_chars);
@@ -246,14 +239,14 @@ void CVpnPanel::BuildForm()
     top->setContentsMargins(0, 0, 0, 0);
 
     // Description, "Disabled" and the type of VPN.
-    m_pDescription = named(new QLineEdit(f), IDC_VPN_DESCRIPTION);
+    m_pDescription = NamedControl(new QLineEdit(f), IDC_VPN_DESCRIPTION);
     m_pDescription->setMaxLength(DESCRIPTION_CHARS);
     m_pDescription->setMinimumWidth(240);
-    m_pDisabled = named(new QCheckBox(QStringLiteral("Disabled"), f), IDC_VPN_DISABLED);
-    auto* type = named(new QGroupBox(QStringLiteral("Type of VPN"), f), IDC_TYPE_GROUP);
+    m_pDisabled = NamedControl(new QCheckBox(QStringLiteral("Disabled"), f), IDC_VPN_DISABLED);
+    auto* type = NamedControl(new QGroupBox(QStringLiteral("Type of VPN"), f), IDC_TYPE_GROUP);
     auto* type_layout = new QHBoxLayout(type);
-    m_pManual = named(new QRadioButton(QStringLiteral("&Manual"), type), IDC_VPN_MANUAL);
-    m_pIke = named(new QRadioButton(QStringLiteral("&Internet Key Exchange (IKE)"), type), IDC_VPN_IKE);
+    m_pManual = NamedControl(new QRadioButton(QStringLiteral("&Manual"), type), IDC_VPN_MANUAL);
+    m_pIke = NamedControl(new QRadioButton(QStringLiteral("&Internet Key Exchange (IKE)"), type), IDC_VPN_IKE);
     type_layout->addWidget(m_pManual);
     type_layout->addWidget(m_pIke);
     auto* head = new QHBoxLayout;
@@ -265,23 +258,23 @@ void CVpnPanel::BuildForm()
     // The local key, shared by every IKE VPN: masked unless asked for.
     auto* local = new QHBoxLayout;
     local->addWidget(make_label(f, IDC_VPN_LOCAL_KEY_LABEL, QStringLiteral("Local key:")));
-    m_pLocalKey = named(new QLineEdit(f), IDC_VPN_LOCAL_KEY);
+    m_pLocalKey = NamedControl(new QLineEdit(f), IDC_VPN_LOCAL_KEY);
     m_pLocalKey->setReadOnly(true);
     m_pLocalKey->setEchoMode(QLineEdit::Password);
     local->addWidget(m_pLocalKey, 1);
-    m_pLocalKeyFormat = named(new QLineEdit(f), IDC_VPN_LOCAL_KEY_FORMAT);
+    m_pLocalKeyFormat = NamedControl(new QLineEdit(f), IDC_VPN_LOCAL_KEY_FORMAT);
     m_pLocalKeyFormat->setReadOnly(true);
     m_pLocalKeyFormat->setMaximumWidth(60);
     local->addWidget(m_pLocalKeyFormat);
-    m_pShowLocalKey = named(new QCheckBox(QStringLiteral("Show"), f), IDC_VPN_SHOW_LOCAL_KEY);
+    m_pShowLocalKey = NamedControl(new QCheckBox(QStringLiteral("Show"), f), IDC_VPN_SHOW_LOCAL_KEY);
     local->addWidget(m_pShowLocalKey);
-    auto* edit_key = named(new QPushButton(QStringLiteral("Edit"), f), IDC_VPN_EDIT_LOCAL_KEY);
+    auto* edit_key = NamedControl(new QPushButton(QStringLiteral("Edit"), f), IDC_VPN_EDIT_LOCAL_KEY);
     edit_key->setAutoDefault(false);
     local->addWidget(edit_key);
     top->addLayout(local, 4, 0, 1, 2);
 
     // Source and destination networks.
-    auto* connection = named(new QGroupBox(QStringLiteral("VPN Connection:"), f), IDC_CONNECTION_GROUP);
+    auto* connection = NamedControl(new QGroupBox(QStringLiteral("VPN Connection:"), f), IDC_CONNECTION_GROUP);
     auto* conn = new QGridLayout(connection);
     conn->addWidget(make_label(connection, IDC_ADDRESS_LABEL, QStringLiteral("IP:")), 0, 2);
     conn->addWidget(make_label(connection, IDC_MASK_LABEL, QStringLiteral("Mask:")), 0, 3);
@@ -289,8 +282,8 @@ void CVpnPanel::BuildForm()
                        QComboBox** combo, CIPAddressCtrl** address, CIPAddressCtrl** mask) {
         conn->addWidget(make_label(connection, label_id, QString::fromLatin1(label)), row, 0);
         *combo = make_combo(connection, combo_id);
-        *address = named(new CIPAddressCtrl(connection), ip_id);
-        *mask = named(new CIPAddressCtrl(connection), mask_id);
+        *address = NamedControl(new CIPAddressCtrl(connection), ip_id);
+        *mask = NamedControl(new CIPAddressCtrl(connection), mask_id);
         conn->addWidget(*combo, row, 1);
         conn->addWidget(*address, row, 2);
         conn->addWidget(*mask, row, 3);
@@ -301,21 +294,21 @@ void CVpnPanel::BuildForm()
             &m_pDestination, &m_pDstIp, &m_pDstMask);
     top->addWidget(connection, 2, 0, 1, 2);
 
-    auto* gateways = named(new QGroupBox(QStringLiteral("Gateways"), f), IDC_GATEWAY_GROUP);
+    auto* gateways = NamedControl(new QGroupBox(QStringLiteral("Gateways"), f), IDC_GATEWAY_GROUP);
     auto* gw = new QGridLayout(gateways);
     m_pLocalGateway = add_labelled(gw, 0, 0, make_label(gateways, IDC_LOCAL_GATEWAY_LABEL, QStringLiteral("Local gateway:")),
-                                   named(new CIPAddressCtrl(gateways), IDC_VPN_LOCAL_GATEWAY));
+                                   NamedControl(new CIPAddressCtrl(gateways), IDC_VPN_LOCAL_GATEWAY));
     m_pRemoteGateway =
         add_labelled(gw, 1, 0, make_label(gateways, IDC_REMOTE_GATEWAY_LABEL, QStringLiteral("Remote gateway:")),
-                     named(new CIPAddressCtrl(gateways), IDC_VPN_REMOTE_GATEWAY));
+                     NamedControl(new CIPAddressCtrl(gateways), IDC_VPN_REMOTE_GATEWAY));
     top->addWidget(gateways, 1, 1);
 
-    auto* encryption = named(new QGroupBox(QStringLiteral("Encryption"), f), IDC_ENCRYPTION_GROUP);
+    auto* encryption = NamedControl(new QGroupBox(QStringLiteral("Encryption"), f), IDC_ENCRYPTION_GROUP);
     auto* enc = new QHBoxLayout(encryption);
     enc->addWidget(make_label(encryption, IDC_METHOD_LABEL, QStringLiteral("Method:")));
     m_pEncryption = make_combo(encryption, IDC_VPN_ENCRYPTION);
     enc->addWidget(m_pEncryption, 1);
-    auto* authentication = named(new QGroupBox(QStringLiteral("Authentication"), f), IDC_AUTHENTICATION_GROUP);
+    auto* authentication = NamedControl(new QGroupBox(QStringLiteral("Authentication"), f), IDC_AUTHENTICATION_GROUP);
     auto* auth = new QHBoxLayout(authentication);
     auth->addWidget(make_label(authentication, IDC_HASH_LABEL, QStringLiteral("Hash algorithm:")));
     m_pHash = make_combo(authentication, IDC_VPN_HASH);
@@ -327,13 +320,13 @@ void CVpnPanel::BuildForm()
     top->addLayout(algorithms, 3, 0);
 
     // Manual keys and SPIs, or the IKE group and remote key, in one place.
-    m_pModeGroup = named(new QGroupBox(LoadResString(IDS_VPN_SPI), f), IDC_VPN_MODE_GROUP);
+    m_pModeGroup = NamedControl(new QGroupBox(LoadResString(IDS_VPN_SPI), f), IDC_VPN_MODE_GROUP);
     auto* mode = new QGridLayout(m_pModeGroup);
     QWidget* g = m_pModeGroup;
     auto label = [g](int id, const char* text) { return make_label(g, id, QString::fromLatin1(text)); };
-    m_pSpiIn = add_labelled(mode, 0, 0, label(IDC_SPI_IN_LABEL, "Inbound SPI:"), named(new QLineEdit(g), IDC_VPN_SPI_IN));
+    m_pSpiIn = add_labelled(mode, 0, 0, label(IDC_SPI_IN_LABEL, "Inbound SPI:"), NamedControl(new QLineEdit(g), IDC_VPN_SPI_IN));
     m_pSpiOut =
-        add_labelled(mode, 1, 0, label(IDC_SPI_OUT_LABEL, "Outbound SPI:"), named(new QLineEdit(g), IDC_VPN_SPI_OUT));
+        add_labelled(mode, 1, 0, label(IDC_SPI_OUT_LABEL, "Outbound SPI:"), NamedControl(new QLineEdit(g), IDC_VPN_SPI_OUT));
     m_pEspFormat = add_labelled(mode, 2, 0, label(IDC_ESP_KEY_LABEL, "ESP key:"), make_format_combo(g, IDC_VPN_ESP_FORMAT));
     m_pEspKey = make_key_edit(g, IDC_VPN_ESP_KEY, KEY_CHARS);
     mode->addWidget(m_pEspKey, 2, 2);

@@ -54,3 +54,10 @@ public:
 
 // The object name of control id: "idNNNN".
 QString ControlName(int id);
+// The widget, named after its control id.
+template <typename T>
+T* NamedControl(T* widget, int id)
+{
+    widget->setObjectName(ControlName(id));
+    return widget;
+}
