@@ -401,10 +401,9 @@ bool CDhcpServerPanel::OnInitDialog()
     m_ExclusionList->headerItem()->setTextAlignment(0, Qt::AlignCenter);
     m_ExclusionList->headerItem()->setTextAlignment(1, Qt::AlignCenter);
     m_ExclusionList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    const int half = (std::max(m_ExclusionList->minimumWidth(), m_ExclusionList->width()) -
-                      m_ExclusionList->verticalScrollBar()->sizeHint().width()) / 2 - 2;
-    m_ExclusionList->setColumnWidth(0, half);
-    m_ExclusionList->setColumnWidth(1, half);
+    // Each column half of the list, whatever width the list gets.
+    m_ExclusionList->header()->setStretchLastSection(false);
+    m_ExclusionList->header()->setSectionResizeMode(QHeaderView::Stretch);
     PlaceControls();
 
     ClearSubnetForm();

@@ -189,9 +189,8 @@ void CVelkadmView::OnUpdateRuntime()
         return;
     QFileDialog chooser(this);
     chooser.setObjectName(QStringLiteral("runtimeFileDialog"));
-    chooser.setOption(QFileDialog::DontUseNativeDialog);
     chooser.setOption(QFileDialog::ReadOnly);
-    chooser.setNameFilters(CConfigSourceDlg::FileDialogFilters(QString::fromLatin1(RUNTIME_FILE_FILTER)));
+    CConfigSourceDlg::SetFileFilter(chooser, QString::fromLatin1(RUNTIME_FILE_FILTER));
     chooser.setDefaultSuffix(QStringLiteral("rtm"));
     chooser.setAcceptMode(QFileDialog::AcceptOpen);
     chooser.setFileMode(QFileDialog::ExistingFile);

@@ -250,11 +250,17 @@ QStringList CConfigSourceDlg::FileDialogFilters(const QString& filter)
     return filters;
 }
 
+void CConfigSourceDlg::SetFileFilter(QFileDialog& dialog, const QString& filter)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setNameFilters(FileDialogFilters(filter));
+}
+
 void CConfigSourceDlg::OnBrowse()
 {
     QFileDialog dialog(this);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setNameFilters(FileDialogFilters(QString::fromLatin1(FILE_FILTER)));
+    SetFileFilter(dialog, QString::fromLatin1(FILE_FILTER));
     dialog.setDefaultSuffix(QStringLiteral("flp"));
     if (m_nMode == MODE_SAVE) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);

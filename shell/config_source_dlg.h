@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QFileDialog;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -37,6 +38,10 @@ public:
     static const char* const FILE_FILTER;
     // That filter as Qt's file dialogs take it.
     static QStringList FileDialogFilters(const QString& filter);
+    // Sets the console's own (not the desktop's) file dialog up with such a
+    // filter, each kind labelled with its text alone: the texts already
+    // name their patterns.
+    static void SetFileFilter(QFileDialog& dialog, const QString& filter);
     // An appliance name from what was typed as the server.
     static QString ApplianceName(const QString& server);
 

@@ -60,7 +60,12 @@ void write_head(FILE* out, int report_id)
     std::tm local{};
     localtime_r(&now, &local);
     std::strftime(when, sizeof when, "%a %b %d %X %Y", &local);
-    std::fprintf(out, "\n<HR><NOBR>Velk Box Version: %s %19.19s %s</NOBR>", get_version_string(), "", when);
+    // The gap between version and time is a run of blanks; a centred block
+    // collapses blanks even inside PRE, so they go as non-breaking spaces.
+    std::fprintf(out, "\n<HR><NOBR>Velk Box Version: %s", get_version_string());
+    for (int i = 0; i < 21; i++)
+        std::fputs("&nbsp;", out);
+    std::fprintf(out, "%s</NOBR>", when);
     std::fputs("<HR></CENTER>\n", out);
 }
 

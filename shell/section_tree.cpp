@@ -307,8 +307,10 @@ QString CSectionTree::ToolTipOf(const QString& text)
     if (text.isEmpty())
         return QString();
     // Tooltips take markup for rich text: the text goes in escaped, its line
-    // breaks and blanks kept.
-    return QStringLiteral("<p style=\"white-space:pre\">") + text.toHtmlEscaped() + QStringLiteral("</p>");
+    // breaks and blanks kept, its lines starting at the left whatever
+    // alignment the desktop gives tooltips.
+    return QStringLiteral("<p align=\"left\" style=\"white-space:pre\">") + text.toHtmlEscaped() +
+           QStringLiteral("</p>");
 }
 
 void CSectionTree::UpdateItemTool(QTreeWidgetItem* item)

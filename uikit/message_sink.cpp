@@ -2,12 +2,16 @@
 #include "uikit/message_sink.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 #include <atomic>
 
 #include "uikit/res_strings.h"
+#include "uikit/frame_wnd.h"
 #include "uikit/ui_call.h"
+#include "uikit/win_app.h"
 
 namespace {
 
@@ -64,13 +68,52 @@ int answer_of(int button)
     }
 }
 
+// The window a box belongs to: the open dialog, the active window, or else
+// the console's own window, so that a box shown while the console is not
+// the active application is still a dialog of it, never a window of its own
+// (window managers give those minimise and maximise buttons and a place in
+// the task bar).
+QWidget* owner_window()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    CWinApp* app = AfxGetApp();
+    if (app && app->m_pMainWnd && app->m_pMainWnd->isVisible())
+        return app->m_pMainWnd;
+    return nullptr;
+}
+
+// A title bar holds the title, the window's icon and its close button: the
+// box is made wide enough for all of them, so that the title is never cut.
+void fit_title(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    QFont title_font = box.font();
+    title_font.setBold(true);
+    const QFontMetrics metrics(title_font);
+    const int width = metrics.horizontalAdvance(box.windowTitle()) + 5 * metrics.height();
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 }  // namespace
 
 int CDefaultMessageSink::Show(const QString& text, const QString& caption, unsigned style)
 {
     button_set set = buttons_of(style);
-    QMessageBox box(icon_of(style), caption, text, set.first | set.second | set.third,
-                    QApplication::activeWindow());
+    QMessageBox box(icon_of(style), caption, text, set.first | set.second | set.third, owner_window());
+    // A dialog's title bar: no minimise or maximise button; a close button
+    // only where closing means an answer (OK or Cancel), as a Yes/No
+    // question cannot be closed without one.
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if ((style & MB_TYPEMASK) != MB_YESNO)
+        flags |= Qt::WindowCloseButtonHint;
+    box.setWindowFlags(flags);
+    fit_title(box);
     // Texts may carry names from configurations and appliances.
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton((style & MB_DEFMASK) == MB_DEFBUTTON2 && set.second != QMessageBox::NoButton

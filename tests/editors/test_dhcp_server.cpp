@@ -299,6 +299,15 @@ private slots:
         CDhcpServerPanel* panel = f.show();
         f.pick(panel, 1);
         CClickListCtrl* list = panel->m_ExclusionList;
+        // Begin and end share the list equally, whatever its width.
+        for (const QSize& size : {QSize(640, 480), QSize(1280, 900)}) {
+            f.frame()->resize(size);
+            QApplication::processEvents();
+            const int begin = list->columnWidth(0);
+            const int end = list->columnWidth(1);
+            QVERIFY2(std::abs(begin - end) <= 1 && std::abs(begin + end - list->viewport()->width()) <= 1,
+                     qPrintable(QString("%1 + %2 in %3").arg(begin).arg(end).arg(list->viewport()->width())));
+        }
         // Two selected ranges go, exactly those.
         QVERIFY(!panel->m_DeleteButton->isEnabled());
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());

@@ -81,10 +81,14 @@ private slots:
         const QString text = read_file(path);
         QVERIFY(text.startsWith("<HTML>\n<BODY BGCOLOR=#ffffff><PRE><CENTER><FONT SIZE=+3><NOBR><B>" + title +
                                 "</B></NOBR></FONT>\n"));
-        // The version line: the program's version, 19 blanks and the time.
-        const QRegularExpression version(QString("\n<HR><NOBR>Velk Box Version: %1 {21}\\w{3} \\w{3} \\d\\d "
-                                                 "\\d\\d:\\d\\d:\\d\\d \\d{4}</NOBR><HR></CENTER>\n")
-                                             .arg(QRegularExpression::escape(get_version_string())));
+        // The version line: the program's version, 21 blanks and the time,
+        // the blanks kept on the page as shown.
+        const QString time("\\w{3} \\w{3} \\d\\d \\d\\d:\\d\\d:\\d\\d \\d{4}");
+        const QString release = QRegularExpression::escape(get_version_string());
+        const QRegularExpression version(
+            QString("\n<HR><NOBR>Velk Box Version: %1(&nbsp;){21}%2</NOBR><HR></CENTER>\n").arg(release, time));
+        const QRegularExpression shown_version(QString("Velk Box Version: %1[ \\x{a0}]{21}%2").arg(release, time));
+        QVERIFY2(shown_version.match(f.shown()).hasMatch(), qPrintable(f.shown().left(300)));
         QVERIFY2(version.match(text).hasMatch(), qPrintable(text.left(300)));
         QVERIFY(text.endsWith("</CENTER></NOBR></HTML>\n"));
         QVERIFY(f.shown().contains(title));

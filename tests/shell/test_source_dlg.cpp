@@ -229,8 +229,14 @@ private slots:
         // A new file: the dialog's own question about replacing one is Qt's.
         const QString chosen = QString::fromStdString(dir.path("picked.flp"));
         bool confirm_overwrite = false;
+        QStringList kinds;
         m_fixture->runner.Expect("QFileDialog", [&](QDialog& shown) {
             auto& files = static_cast<QFileDialog&>(shown);
+            // The kinds as the user reads them: each text once, not followed
+            // by its patterns again.
+            if (auto* combo = files.findChild<QComboBox*>("fileTypeCombo"))
+                for (int i = 0; i < combo->count(); i++)
+                    kinds << combo->itemText(i);
             confirm_overwrite = !files.testOption(QFileDialog::DontConfirmOverwrite) &&
                                 files.acceptMode() == QFileDialog::AcceptSave;
             files.selectFile(chosen);
@@ -241,6 +247,8 @@ private slots:
         dialog.SetMode(CConfigSourceDlg::MODE_SAVE, true, true);
         ClickItem(dialog, 1058);
         QVERIFY(confirm_overwrite);
+        QCOMPARE(kinds, QStringList({"DeraDod Files(*.flp;*.VKcfg;*.VKrtm)", "DeraDod Config Files(*.VKcfg)",
+                                     "DeraDod Runtime Files(*.VKrtm)", "All files(*.*)"}));
         QCOMPARE(dialog.findChild<QLineEdit*>("id1057")->text(), chosen);
         QVERIFY(enabled(dialog, 1));
     }

@@ -1,8 +1,10 @@
 // test_tree.cpp -- the section tree: its 47 items in their order, the states
 // and tooltips the verification gives them, groups, live items, and how
 // selection and clicks drive the view.
+#include <QLabel>
 #include <QPointer>
 #include <QTextDocument>
+#include <QToolTip>
 #include <QtTest>
 
 #include "config/bytes.h"
@@ -29,6 +31,38 @@ QString slot_text(const config_image& image, int slot)
     QString text = QString::fromLatin1(result.text, static_cast<qsizetype>(strnlen(result.text, result.length)));
     text.chop(1);
     return text;
+}
+
+// Where each line of text in a picture begins: the first dark column of
+// each band of rows with dark pixels, a border of two pixels left out.
+QList<int> line_starts(const QImage& picture)
+{
+    QList<int> starts;
+    int start = -1;
+    for (int y = 2; y < picture.height() - 2; y++) {
+        int first = -1;
+        for (int x = 2; x < picture.width() - 2 && first < 0; x++)
+            if (qGray(picture.pixel(x, y)) < 128)
+                first = x;
+        if (first >= 0)
+            start = start < 0 ? first : std::min(start, first);
+        else if (start >= 0) {
+            starts << start;
+            start = -1;
+        }
+    }
+    if (start >= 0)
+        starts << start;
+    return starts;
+}
+
+// The tooltip on screen, if one is.
+QLabel* shown_tooltip()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->inherits("QTipLabel") && window->isVisible())
+            return qobject_cast<QLabel*>(window);
+    return nullptr;
 }
 
 // Node indexes of the items used here.
@@ -111,6 +145,25 @@ private slots:
         QCOMPARE(f.state(NODE_BASIC), STATE_ERRORS);
         QCOMPARE(f.item_text(NODE_BASIC), QString("Contact Information\n%1\n\nNetwork Information\n%2")
                                               .arg(f.item_text(NODE_CONTACT), f.item_text(NODE_NETINFO)));
+        // Shown, the group's lines begin at the left: lines that begin
+        // alike begin at one place, whatever their length.
+        QTreeWidget* tree = f.item(NODE_BASIC)->treeWidget();
+        const QRect cell = tree->visualItemRect(f.item(NODE_BASIC));
+        QToolTip::showText(tree->viewport()->mapToGlobal(cell.center()), f.item(NODE_BASIC)->toolTip(0),
+                           tree->viewport(), cell);
+        QLabel* shown_tip = nullptr;
+        QTRY_VERIFY((shown_tip = shown_tooltip()));
+        const QStringList lines = f.item_text(NODE_BASIC).split('\n', Qt::SkipEmptyParts);
+        const QList<int> starts = line_starts(shown_tip->grab().toImage());
+        QCOMPARE(starts.size(), lines.size());
+        QList<int> warnings;
+        for (qsizetype i = 0; i < lines.size(); i++)
+            if (lines[i].startsWith("  WARNING: "))
+                warnings << starts[i];
+        QVERIFY(warnings.size() >= 3);
+        for (int start : warnings)
+            QVERIFY2(std::abs(start - warnings.first()) <= 1, qPrintable(QString("%1 and %2").arg(start).arg(warnings.first())));
+        QToolTip::hideText();
         // A group whose items are all inactive stays white.
         QCOMPARE(f.state(NODE_NAT), STATE_INACTIVE);
         QVERIFY(f.item_text(NODE_NAT).isEmpty());
