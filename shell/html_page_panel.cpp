@@ -82,6 +82,11 @@ CHtmlPagePanel::CHtmlPagePanel(const QString& page, bool report, QWidget* parent
     QLabel* title = CreateTitle(QStringLiteral("Title Goes Here"));
     title->hide();
     m_Browser->setObjectName(ControlName(IDC_HTML_BROWSER));
+    // Reports are preformatted: their lines scroll sideways rather than wrap,
+    // as a browser shows them, so that their columns stay lined up. Help
+    // pages are prose and wrap.
+    if (report)
+        m_Browser->setLineWrapMode(QTextEdit::NoWrap);
     connect(m_Browser, &CWebBrowser2::StatusTextChange, this, [](const QString& text) { SetStatusBarText(text); });
 }
 

@@ -4,6 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -95,6 +99,23 @@ private slots:
         // Pages are never saved.
         QVERIFY(!f.enabled(ID_SECTION_SAVE));
         QVERIFY(f.sink.Texts().isEmpty());
+    }
+
+    void reportLinesStayWholeInASmallWindow()
+    {
+        // The report's columns line up only on whole lines: at the smallest
+        // window they scroll sideways instead of wrapping.
+        PageFixture f;
+        f.frame()->resize(640, 480);
+        f.show(NODE_VERIFICATION);
+        auto* page = f.panel()->findChild<CWebBrowser2*>("id1188");
+        QVERIFY(page);
+        QApplication::processEvents();
+        QVERIFY(page->toPlainText().contains("WARNING: Administrator's email address is missing."));
+        for (QTextBlock block = page->document()->begin(); block.isValid(); block = block.next())
+            QVERIFY2(!block.layout() || block.layout()->lineCount() <= 1, qPrintable(block.text()));
+        // The title, wider than the pane, can be scrolled to.
+        QVERIFY(page->horizontalScrollBar()->maximum() > 0);
     }
 
     void summaryFollowsTheConfiguration()
