@@ -244,7 +244,7 @@ void CInterfaceGrid::OnGridInitialUpdate()
     SetColumnStyle(COL_TYPE, m_TypeStyle);
     SetColumnStyle(COL_DHCP, CGridStyle().SetControl(GRID_CTRL_CHECKBOX).SetHorizontalAlignment(Qt::AlignHCenter));
     SetColWidth(0, 15);
-    SetColWidth(COL_DHCP, 35);
+    SetColWidth(COL_DHCP, std::max(35, GetColTitleWidth(COL_DHCP)));
     const int address_width = 14 * fontMetrics().averageCharWidth();
     SetColWidth(COL_ADDRESS, address_width);
     SetColWidth(COL_NETMASK, address_width);
@@ -256,7 +256,8 @@ void CInterfaceGrid::FitNameColumn()
     int others = 0;
     for (ROWCOL col : {ROWCOL(0), COL_TYPE, COL_DHCP, COL_ADDRESS, COL_NETMASK, COL_NIC})
         others += GetColWidth(col);
-    SetColWidth(COL_NAME, std::max(viewport()->width() - others, 0));
+    // What is left, never less than its title: a narrow window scrolls.
+    SetColWidth(COL_NAME, std::max(viewport()->width() - others, GetColTitleWidth(COL_NAME)));
 }
 
 void CInterfaceGrid::resizeEvent(QResizeEvent* event)

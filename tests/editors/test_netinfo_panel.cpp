@@ -3,6 +3,7 @@
 // store back, the refused commits, Insert and Delete, the interface names the
 // other grids then offer, and Reload and Save against the fake appliance.
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QtTest>
@@ -382,6 +383,24 @@ private slots:
                          qPrintable(line.section('\t', i, i)));
         // Short texts keep the usual stops.
         QCOMPARE(NicTabStops(metrics, {"a"}).at(1), 35 * metrics.averageCharWidth() / 4);
+    }
+
+    void interfaceTitlesAreWholeAtEverySize()
+    {
+        NetFixture f;
+        fill_section(f.section());
+        f.show();
+        CInterfaceGrid* grid = f.grid();
+        const QFontMetrics metrics = grid->horizontalHeader()->fontMetrics();
+        for (const QSize& size : {QSize(640, 480), QSize(1280, 900)}) {
+            f.frame()->resize(size);
+            QApplication::processEvents();
+            for (ROWCOL col = CInterfaceGrid::COL_NAME; col <= CInterfaceGrid::COL_NIC; col++) {
+                const QString title = grid->model()->headerData(int(col) - 1, Qt::Horizontal).toString();
+                QVERIFY2(grid->GetColWidth(col) > metrics.horizontalAdvance(title) + 2,
+                         qPrintable(QString("%1 at %2 wide").arg(title).arg(size.width())));
+            }
+        }
     }
 
     void defaultRouteRemembersWhatWasTyped()

@@ -826,6 +826,12 @@ void CGridWnd::SetColWidth(ROWCOL col, int width)
         setColumnWidth(static_cast<int>(col - 1), width);
 }
 
+int CGridWnd::GetColTitleWidth(ROWCOL col) const
+{
+    const QString title = model()->headerData(static_cast<int>(col - 1), Qt::Horizontal).toString();
+    return horizontalHeader()->fontMetrics().horizontalAdvance(title) + 2 * fontMetrics().averageCharWidth();
+}
+
 int CGridWnd::CalcSumOfColWidths() const
 {
     int sum = 0;

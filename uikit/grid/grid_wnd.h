@@ -111,6 +111,8 @@ public:
     int GetRowHeight(ROWCOL row) const;
     int GetColWidth(ROWCOL col) const;
     void SetColWidth(ROWCOL col, int width);
+    // The width that shows a column's title whole.
+    int GetColTitleWidth(ROWCOL col) const;
     int CalcSumOfColWidths() const;
     int CalcSumOfRowHeights() const;
     // The size layouts give the grid (after a fit), else Qt's own hint.
