@@ -22,6 +22,7 @@
 #include "shell/velkadm_doc.h"
 #include "shell/velkadm_view.h"
 #include "store/store.h"
+#include "tests/shell/socket_watch_check.h"
 #include "tests/support/fake_appliance.h"
 #include "tests/support/temp_dir.h"
 #include "tests/uikit/support/transfer_script.h"
@@ -336,9 +337,13 @@ private slots:
         QCOMPARE(CountRequests(*first, 210), 0);
         QCOMPARE(runner().Ran(), QStringList({"id197"}));
 
-        // Another one closes the first connection.
+        // Another one closes the first connection, which is no longer
+        // watched by then.
+        SocketWatchCheck watch;
+        QTRY_VERIFY(SocketWatchCheck::Watching());
         auto second = appliance("second");
         QVERIFY(second && openWithLogin(*second));
+        QVERIFY2(watch.Fault().isEmpty(), qPrintable(watch.Fault()));
         QVERIFY(first->wait_for_endings(ended + 1, 5000));
         QCOMPARE(first->endings().back(), std::string("closed"));
         QCOMPARE(HostName(doc()->m_Config), QString("second"));
@@ -497,11 +502,17 @@ private slots:
                     [&fake](CTransferProgressDlg&) { return CountRequests(*fake, CMD_PPP) > 0; },
                     [](CTransferProgressDlg& progress) { progress.reject(); });
         }
+        // The failed transfer closes the connection it used, unwatched.
+        SocketWatchCheck watch;
+        QTRY_VERIFY(SocketWatchCheck::Watching());
         sink().Clear();
         sink().Answer(IDYES);
         QVERIFY(run(ID_FILE_SAVE));
         QCOMPARE(sink().Texts().size(), 2);
         QVERIFY(sink().Texts().last().startsWith(message));
+        QVERIFY(!doc()->m_pConnection);
+        QTest::qWait(250);
+        QVERIFY2(watch.Fault().isEmpty(), qPrintable(watch.Fault()));
         QVERIFY(CountRequests(*fake, CMD_DHCPS) > 0);
         // Nothing was kept, so every section is marked as before.
         QCOMPARE(config_get_modified_bits(&doc()->m_Config), marked);
