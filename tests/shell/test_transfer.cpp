@@ -350,6 +350,25 @@ private slots:
         QVERIFY(doc()->m_pConnection);
     }
 
+    // A transfer that fails on the open connection closes it, no longer
+    // watched by then.
+    void failedTransferOnTheOpenConnectionClosesIt()
+    {
+        auto fake = appliance("dropping");
+        QVERIFY(fake && openWithLogin(*fake));
+        SocketWatchCheck watch;
+        QTRY_VERIFY(SocketWatchCheck::Watching());
+        FakeAppliance::Misbehaviour lost;
+        lost.close_after = 0;
+        fake->misbehave(lost, RMC_CMD_READ_RECORD);
+        sink().Clear();
+        QVERIFY(!open(fake->name()));
+        QVERIFY(sink().Texts().last().startsWith(LoadResString(IDS_CONFIG_LOAD_FAILED)));
+        QVERIFY(!doc()->m_pConnection);
+        QTest::qWait(250);
+        QVERIFY2(watch.Fault().isEmpty(), qPrintable(watch.Fault()));
+    }
+
     void mergeWhileConnectedAndTheMergeMark()
     {
         auto fake = appliance("connected");
@@ -502,17 +521,11 @@ private slots:
                     [&fake](CTransferProgressDlg&) { return CountRequests(*fake, CMD_PPP) > 0; },
                     [](CTransferProgressDlg& progress) { progress.reject(); });
         }
-        // The failed transfer closes the connection it used, unwatched.
-        SocketWatchCheck watch;
-        QTRY_VERIFY(SocketWatchCheck::Watching());
         sink().Clear();
         sink().Answer(IDYES);
         QVERIFY(run(ID_FILE_SAVE));
         QCOMPARE(sink().Texts().size(), 2);
         QVERIFY(sink().Texts().last().startsWith(message));
-        QVERIFY(!doc()->m_pConnection);
-        QTest::qWait(250);
-        QVERIFY2(watch.Fault().isEmpty(), qPrintable(watch.Fault()));
         QVERIFY(CountRequests(*fake, CMD_DHCPS) > 0);
         // Nothing was kept, so every section is marked as before.
         QCOMPARE(config_get_modified_bits(&doc()->m_Config), marked);
