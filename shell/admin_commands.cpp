@@ -124,10 +124,7 @@ void halt_or_reboot(CVelkadmView* view, bool reboot)
         return;
     }
     // The appliance goes away: the connection ends, the configuration stays.
-    if (g_pView)
-        g_pView->StopWatchingConnection();
-    store_close(document->m_pConnection, 1);
-    document->m_pConnection = nullptr;
+    document->CloseConnection(STORE_CLOSE_ABORT);
     document->ForgetName();
 }
 

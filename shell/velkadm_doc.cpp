@@ -81,8 +81,7 @@ CVelkadmDoc::CVelkadmDoc() : m_pRuntimeImage(g_nRuntimeImageSize, 0)
 
 CVelkadmDoc::~CVelkadmDoc()
 {
-    if (m_pConnection)
-        store_close(m_pConnection, 0);
+    CloseConnection();
     config_free(&m_Config);
     std::memset(m_NetworkKey, 0, sizeof m_NetworkKey);
 }
@@ -342,8 +341,10 @@ bool CVelkadmDoc::Serialize(CConfigArchive& archive)
         }
         // The connection the transfer used goes, and the document forgets
         // it when it was its own.
-        if (request.m_pConnection && request.m_pConnection == m_pConnection)
-            m_pConnection = nullptr;
+        if (request.m_pConnection && request.m_pConnection == m_pConnection) {
+            request.m_pConnection = nullptr;
+            CloseConnection(STORE_CLOSE_ABORT);
+        }
         request.CloseStore(false);
         restore();
         // The appliance the document was named after is no longer connected
@@ -367,8 +368,8 @@ bool CVelkadmDoc::Serialize(CConfigArchive& archive)
                 return false;
             }
         } else {
-            if (m_pConnection && m_pConnection != request.m_pConnection)
-                store_close(m_pConnection, 0);
+            if (m_pConnection != request.m_pConnection)
+                CloseConnection();
             m_pConnection = request.m_pConnection;
             request.m_pConnection = nullptr;
         }
@@ -427,8 +428,7 @@ config_store* CVelkadmDoc::GetReusableConnection(const QString& name)
     if (store_same_url(m_pConnection, library_name(name).c_str()))
         return m_pConnection;
     // Another appliance: the console talks to one at a time.
-    store_close(m_pConnection, 0);
-    m_pConnection = nullptr;
+    CloseConnection();
     return nullptr;
 }
 
@@ -459,10 +459,18 @@ void CVelkadmDoc::LogOff()
     if (!m_bExpertMode && AfxMessageBox(IDS_CONFIRM_LOGOFF, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     MessageBeep();
-    if (m_pConnection)
-        store_close(m_pConnection, 0);
-    m_pConnection = nullptr;
+    CloseConnection();
     ForgetName();
+}
+
+void CVelkadmDoc::CloseConnection(int abort)
+{
+    if (!m_pConnection)
+        return;
+    if (g_pView)
+        g_pView->StopWatching(m_pConnection);
+    store_close(m_pConnection, abort);
+    m_pConnection = nullptr;
 }
 
 void CVelkadmDoc::OnExpertMode()

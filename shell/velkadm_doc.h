@@ -90,6 +90,10 @@ public:
 
     // The document holds no file or appliance name any more: "Untitled".
     void ForgetName();
+    // Closes the connection (store_close with abort) and forgets it; the
+    // view stops watching its socket first. Every close of the connection
+    // goes through here.
+    void CloseConnection(int abort = 0);
 
 private:
     bool RunTransfer(CTransferRequest& request, bool storing);

@@ -574,8 +574,10 @@ void CVelkadmView::WatchConnection()
     }
 }
 
-void CVelkadmView::StopWatchingConnection()
+void CVelkadmView::StopWatching(const config_store* connection)
 {
+    if (!connection || store_socket(connection) != m_nWatchedSocket)
+        return;
     delete m_pNotifier;
     m_pNotifier = nullptr;
     m_nWatchedSocket = -1;

@@ -24,6 +24,7 @@ class CSectionTree;
 class CVelkadmDoc;
 class QScrollArea;
 class QSocketNotifier;
+struct config_store;
 
 // The view's template; its tree control is 1007.
 constexpr int IDD_VELKADM_FORM = 101;
@@ -95,9 +96,11 @@ public:
     // Closes the connection without a question, as when the appliance has
     // gone (also after an exchange was broken off mid-message).
     void ForcedLogOff();
-    // Stops watching the connection's socket: called before it is closed,
-    // since a watcher on a closed socket is refused.
-    void StopWatchingConnection();
+    // Stops watching connection's socket when it is the one watched: called
+    // before the connection is closed, since a watch left on a closed socket
+    // is refused by the event loop (or watches whatever opens next under the
+    // same number).
+    void StopWatching(const config_store* connection);
     // The Administration menu's Ping and Trace Route.
     void OnPing();
     void OnTraceRoute();

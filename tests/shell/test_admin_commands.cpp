@@ -19,6 +19,7 @@
 #include "shell/format_floppy.h"
 #include "shell/interfaces_dlg.h"
 #include "shell/set_date_time_dlg.h"
+#include "tests/shell/socket_watch_check.h"
 #include "tests/shell/test_view_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/uikit/support/modal_script.h"
@@ -151,13 +152,15 @@ private slots:
         QVERIFY(f.sink.Texts()[1].startsWith("Error rebooting.\n"));
         QVERIFY(f.doc()->m_pConnection);
         // A reboot ends the connection; the configuration stays, untitled.
+        // Nothing watches the socket once it is closed.
+        SocketWatchCheck watch;
+        QTRY_VERIFY(SocketWatchCheck::Watching());
         f.sink.Clear();
         f.sink.Answer(IDOK);
-        // Nothing watches the socket once it is closed.
-        QTest::failOnWarning(QRegularExpression("QSocketNotifier"));
         QVERIFY(f.run(ID_ADMIN_REBOOT));
         QCOMPARE(f.sink.Texts(), QStringList({"Are you sure you want to reboot your Velk box?"}));
         QTest::qWait(250);
+        QVERIFY2(watch.Fault().isEmpty(), qPrintable(watch.Fault()));
         QVERIFY(!f.doc()->m_pConnection);
         QCOMPARE(f.doc()->GetTitle(), QString("Untitled"));
         QVERIFY(!f.enabled(ID_ADMIN_HALT));

@@ -16,6 +16,7 @@
 #include "shell/velkadm_app.h"
 #include "shell/velkadm_doc.h"
 #include "store/store.h"
+#include "tests/shell/socket_watch_check.h"
 #include "tests/support/fake_appliance.h"
 #include "tests/support/temp_dir.h"
 #include "tests/uikit/support/transfer_script.h"
@@ -201,8 +202,10 @@ private slots:
 
     void logOffAsksUnlessInExpertMode()
     {
+        SocketWatchCheck watch;
         auto fake = connected("online");
         QVERIFY(fake);
+        QTRY_VERIFY(SocketWatchCheck::Watching());
         sink().Answer(IDNO);
         doc()->LogOff();
         QVERIFY(doc()->m_pConnection);
@@ -210,6 +213,9 @@ private slots:
         sink().Answer(IDYES);
         doc()->LogOff();
         QVERIFY(!doc()->m_pConnection);
+        // The socket was no longer watched when it closed.
+        QTest::qWait(250);
+        QVERIFY2(watch.Fault().isEmpty(), qPrintable(watch.Fault()));
         QCOMPARE(doc()->GetTitle(), QString("Untitled"));
         // The configuration stays.
         QCOMPARE(HostName(doc()->m_Config), QString("online"));

@@ -22,6 +22,7 @@
 #include "shell/velkadm_doc.h"
 #include "shell/velkadm_view.h"
 #include "store/store.h"
+#include "tests/shell/socket_watch_check.h"
 #include "tests/support/fake_appliance.h"
 #include "tests/support/temp_dir.h"
 #include "tests/uikit/support/transfer_script.h"
@@ -336,13 +337,36 @@ private slots:
         QCOMPARE(CountRequests(*first, 210), 0);
         QCOMPARE(runner().Ran(), QStringList({"id197"}));
 
-        // Another one closes the first connection.
+        // Another one closes the first connection, which is no longer
+        // watched by then.
+        SocketWatchCheck watch;
+        QTRY_VERIFY(SocketWatchCheck::Watching());
         auto second = appliance("second");
         QVERIFY(second && openWithLogin(*second));
+        QVERIFY2(watch.Fault().isEmpty(), qPrintable(watch.Fault()));
         QVERIFY(first->wait_for_endings(ended + 1, 5000));
         QCOMPARE(first->endings().back(), std::string("closed"));
         QCOMPARE(HostName(doc()->m_Config), QString("second"));
         QVERIFY(doc()->m_pConnection);
+    }
+
+    // A transfer that fails on the open connection closes it, no longer
+    // watched by then.
+    void failedTransferOnTheOpenConnectionClosesIt()
+    {
+        auto fake = appliance("dropping");
+        QVERIFY(fake && openWithLogin(*fake));
+        SocketWatchCheck watch;
+        QTRY_VERIFY(SocketWatchCheck::Watching());
+        FakeAppliance::Misbehaviour lost;
+        lost.close_after = 0;
+        fake->misbehave(lost, RMC_CMD_READ_RECORD);
+        sink().Clear();
+        QVERIFY(!open(fake->name()));
+        QVERIFY(sink().Texts().last().startsWith(LoadResString(IDS_CONFIG_LOAD_FAILED)));
+        QVERIFY(!doc()->m_pConnection);
+        QTest::qWait(250);
+        QVERIFY2(watch.Fault().isEmpty(), qPrintable(watch.Fault()));
     }
 
     void mergeWhileConnectedAndTheMergeMark()

@@ -10,6 +10,7 @@
 
 #include "config/contact.h"
 #include "editors/contact_panel.h"
+#include "tests/shell/socket_watch_check.h"
 #include "tests/shell/test_view_fixture.h"
 #include "tests/support/fake_store.h"
 #include "uikit/res_strings.h"
@@ -278,6 +279,35 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!f.doc()->m_pConnection, 5000);
         QVERIFY(f.sink.Texts().isEmpty());
         QTRY_COMPARE(f.frame()->m_wndConnectionPane->text(), QString("OFFLINE"));
+    }
+
+    // The watch on the connection's socket ends before the socket is
+    // closed, however the connection ends.
+    void noWatchOutlivesTheConnection()
+    {
+        for (int command : {ID_FILE_LOGOFF, ID_LOGOFF}) {
+            ViewFixture f;
+            SocketWatchCheck watch;
+            QVERIFY(f.connect_appliance());
+            QTRY_VERIFY(SocketWatchCheck::Watching());
+            f.sink.Answer(IDYES);
+            QVERIFY(f.run(command));
+            QVERIFY(!f.doc()->m_pConnection);
+            QTest::qWait(250);
+            QVERIFY2(watch.Fault().isEmpty(), qPrintable(watch.Fault()));
+        }
+        // Leaving the program while connected.
+        ViewFixture f;
+        SocketWatchCheck watch;
+        QVERIFY(f.connect_appliance());
+        QTRY_VERIFY(SocketWatchCheck::Watching());
+        f.sink.Answer(IDNO);
+        f.session.Stop();
+        QVERIFY(!g_pView);
+        QVERIFY(f.appliance->wait_for_endings(1, 5000));
+        QCOMPARE(f.appliance->endings().back(), std::string("closed"));
+        QTest::qWait(250);
+        QVERIFY2(watch.Fault().isEmpty(), qPrintable(watch.Fault()));
     }
 
     void closeAndLogOffWaitForTheWorkerUsingTheConnection()
