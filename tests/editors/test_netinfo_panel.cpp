@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QtTest>
 
 #include <cstring>
@@ -93,6 +94,16 @@ QStringList lines_of(QListWidget* list)
     for (int i = 0; i < list->count(); i++)
         out << list->item(i)->text();
     return out;
+}
+
+// The pixels of a rectangle much darker than the list's white.
+int dark_pixels(const QImage& image, const QRect& rect)
+{
+    int count = 0;
+    for (int y = rect.top(); y <= rect.bottom(); y++)
+        for (int x = rect.left(); x <= rect.right(); x++)
+            count += qGray(image.pixel(x, y)) < 128;
+    return count;
 }
 
 QString text_of(const char* field, size_t size)
@@ -366,22 +377,41 @@ private slots:
         NetFixture f;
         fill_section(f.section());
         netinfo_rec& n = f.section();
+        // A NIC name as long as its field, and a long logical name after it.
         std::memcpy(n.nics[1].name, "verylongdriver123456", 20);
+        std::memcpy(n.interfaces[1].nic, "verylongdriver123456", 20);
         set_text(n.interfaces[1].name, "protected-lan-name");
-        set_text(n.interfaces[1].nic, "verylongdriver123456");
         f.show();
+        // Wide enough for whole lines.
+        f.frame()->resize(1280, 900);
+        QCoreApplication::processEvents();
         auto* list = f.control<QListWidget>(IDC_NIC_LIST);
-        const QStringList lines = lines_of(list);
-        const QFontMetrics metrics = list->fontMetrics();
-        const QVector<int> stops = NicTabStops(metrics, lines);
-        QCOMPARE(stops.size(), 6);
-        // Each piece ends before the next column starts: the MAC address's
-        // last octet is never cut, nor the logical name run into it.
-        for (const QString& line : lines)
-            for (int i = 0; i + 1 < stops.size(); i++)
-                QVERIFY2(stops[i] + metrics.horizontalAdvance(line.section('\t', i, i)) < stops[i + 1],
-                         qPrintable(line.section('\t', i, i)));
-        // Short texts keep the usual stops.
+        list->selectionModel()->clear();
+        QVERIFY(list->item(1)->text().contains("\tprotected-lan-name\t"));
+        // Each line shows all of every piece: the MAC address's last octet is
+        // never cut, nor the logical name drawn over it. A piece drawn alone
+        // has as many dark pixels as it shows in the line only when nothing
+        // cuts or covers it.
+        QWidget* viewport = list->viewport();
+        const QImage shot = list->grab().toImage();
+        for (int row = 0; row < list->count(); row++) {
+            const QRect rect =
+                list->visualItemRect(list->item(row)).intersected(viewport->rect()).translated(viewport->pos());
+            int alone = 0;
+            for (const QString& piece : list->item(row)->text().split('\t')) {
+                QImage image(viewport->fontMetrics().horizontalAdvance(piece) + 8, rect.height(), shot.format());
+                image.fill(viewport->palette().color(QPalette::Base));
+                QPainter painter(&image);
+                painter.setFont(viewport->font());
+                painter.setPen(viewport->palette().color(viewport->foregroundRole()));
+                painter.drawText(image.rect(), Qt::AlignLeft | Qt::AlignVCenter, piece);
+                painter.end();
+                alone += dark_pixels(image, image.rect());
+            }
+            QVERIFY2(dark_pixels(shot, rect) == alone, qPrintable(list->item(row)->text()));
+        }
+        // Short texts keep the dialog's stops.
+        const QFontMetrics metrics = viewport->fontMetrics();
         QCOMPARE(NicTabStops(metrics, {"a"}).at(1), 35 * metrics.averageCharWidth() / 4);
     }
 

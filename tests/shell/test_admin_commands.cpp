@@ -172,32 +172,42 @@ private slots:
         QVERIFY(f.connect_appliance());
         f.appliance->set_interfaces(interface_table({{"EXTERNAL", IFACE_TYPE_EXTERNAL, true, "ne0"},
                                                      {"  ", IFACE_TYPE_PROTECTED, true, "ne1"},
-                                                     {"PROTECTED", IFACE_TYPE_PROTECTED, true, "ne1"},
+                                                     {"PROTECTED-OFFICE-LAN", IFACE_TYPE_PROTECTED, true, "ne1"},
                                                      {"DMZ", 9, false, "ne2"}}));
         CScriptedModalRunner runner;
         QStringList before, after;
-        bool columns_fit = true;
+        // Every column as wide as its texts and caption ask, the list as wide
+        // as its columns; the cut ones are named.
+        QStringList cut_before, cut_after;
+        auto cut_columns = [](QTreeWidget* list) {
+            QStringList cut;
+            // What resizing a column to its contents would give it.
+            const QAbstractItemView* view = list;
+            for (int c = 0; c < list->columnCount(); c++)
+                if (list->columnWidth(c) < std::max(view->sizeHintForColumn(c), list->header()->sectionSizeHint(c)))
+                    cut << list->headerItem()->text(c);
+            if (list->header()->length() > list->viewport()->width())
+                cut << QString("%1 of %2 shown").arg(list->viewport()->width()).arg(list->header()->length());
+            return cut;
+        };
         runner.Expect("id212", [&](QDialog& dialog) {
             auto& interfaces = static_cast<CInterfacesDlg&>(dialog);
             before = lines(interfaces);
-            // Every column shows its widest text and the list all its columns.
             dialog.show();
-            QTreeWidget* list = interfaces.m_List;
-            for (int c = 0; c < 4; c++)
-                for (int i = 0; i < list->topLevelItemCount(); i++)
-                    columns_fit &= list->columnWidth(c) >= list->fontMetrics().horizontalAdvance(list->topLevelItem(i)->text(c));
-            columns_fit &= list->header()->length() <= list->viewport()->width();
+            cut_before = cut_columns(interfaces.m_List);
             // The second line stands for the third record (the blank one is not listed).
             emit interfaces.m_List->itemDoubleClicked(interfaces.m_List->topLevelItem(1), 0);
             after = lines(interfaces);
+            cut_after = cut_columns(interfaces.m_List);
             DialogItem<QPushButton>(dialog, IDOK)->click();
             return dialog.result();
         });
         QVERIFY(f.run(ID_ADMIN_INTERFACES));
-        QVERIFY(columns_fit);
-        QCOMPARE(before, QStringList({"EXTERNAL|ne0|External|Enabled", "PROTECTED|ne1|Protected|Enabled",
+        QCOMPARE(cut_before.join(", "), QString());
+        QCOMPARE(cut_after.join(", "), QString());
+        QCOMPARE(before, QStringList({"EXTERNAL|ne0|External|Enabled", "PROTECTED-OFFICE-LAN|ne1|Protected|Enabled",
                                       "DMZ|ne2|???|Disabled"}));
-        QCOMPARE(after, QStringList({"EXTERNAL|ne0|External|Enabled", "PROTECTED|ne1|Protected|Disabled",
+        QCOMPARE(after, QStringList({"EXTERNAL|ne0|External|Enabled", "PROTECTED-OFFICE-LAN|ne1|Protected|Disabled",
                                      "DMZ|ne2|???|Disabled"}));
         std::vector<uint8_t> sent;
         for (const FakeAppliance::Request& request : f.appliance->requests())

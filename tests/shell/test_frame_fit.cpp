@@ -99,6 +99,9 @@ private slots:
         CSplashWnd::HideSplashScreen();
         CMainFrame* frame = session.Frame();
         QVERIFY(QTest::qWaitForWindowExposed(frame));
+        // Borders around the client area, else the frame and its client area
+        // could not be told apart here.
+        QVERIFY(frame->frameGeometry() != frame->geometry());
         const QRect available = frame->screen()->availableGeometry();
         QVERIFY2(available.contains(frame->frameGeometry()),
                  qPrintable(QString("%1,%2 %3x%4")

@@ -124,6 +124,8 @@ private slots:
         QVERIFY(session.app.GetTitleFont().bold());
 
         session.app.AddComboTextToMru(true, "255.255.255.0", true);
+        // Where the client area sits inside the frame's borders.
+        const QPoint border = frame->geometry().topLeft() - frame->frameGeometry().topLeft();
         QVERIFY(session.Stop());
         CProfile profile("ZPL", "VKAdmin");
         QCOMPARE(profile.GetProfileString("MRU MASK", "Mask0"), QString("255.255.255.0"));
@@ -132,9 +134,7 @@ private slots:
         // The first start's frame sat at (10,10); saved is its client area,
         // grown to the smallest allowed size.
         placement saved = saved_placement();
-        const QRect client = ParsePlacementRect(saved.rect, QRect());
-        QCOMPARE(client.size(), QSize(640, 480));
-        QVERIFY2(client.left() >= 10 && client.top() >= 10, qPrintable(saved.rect));
+        QCOMPARE(ParsePlacementRect(saved.rect, QRect()), QRect(QPoint(10, 10) + border, QSize(640, 480)));
         QCOMPARE(saved.icon, 0);
         QCOMPARE(saved.max, 0);
         QVERIFY(!profile.GetProfileBinary("VKAdmin", "BarState").isEmpty());
