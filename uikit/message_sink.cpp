@@ -8,8 +8,8 @@
 
 #include <atomic>
 
-#include "uikit/res_strings.h"
 #include "uikit/frame_wnd.h"
+#include "uikit/res_strings.h"
 #include "uikit/ui_call.h"
 #include "uikit/win_app.h"
 
