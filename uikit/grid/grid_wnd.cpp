@@ -531,9 +531,7 @@ bool CGridWnd::LoadLayout(const grid_layout& layout)
         }
         SetColumnStyle(col, style);
         // Wide enough for its title as well.
-        const int title_width = horizontalHeader()->fontMetrics().horizontalAdvance(QString::fromLatin1(column.title)) +
-                                2 * char_width;
-        SetColWidth(col, std::max(column.width * char_width, title_width));
+        SetColWidth(col, std::max(column.width * char_width, GetColTitleWidth(col)));
     }
     return true;
 }
